@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the tool with the stand-in features library and runs a few commands against its
+# simulated drives, in an installation folder inside the build tree.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+out="$root/build/demo"
+cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=OFF \
+  -DQUILLON_BUILD_BENCHMARKS=OFF -DQUILLON_INSTALL_DIR="$out/install/" \
+  -DQUILLON_DEFAULT_LOG_FILE="$out/install/KorvoSSDVESK.log" >/dev/null
+cmake --build "$out" --parallel "$(nproc)"
+
+tool="$out/CLI/quillon"
+if [[ ! -x "$tool" ]]; then
+  echo "The kit is built; the quillon program is not part of this build yet."
+  exit 0
+fi
+mkdir -p "$out/install"
+for command in "version" "show -system" "show -korvossd"; do
+  echo "\$ quillon $command"
+  # shellcheck disable=SC2086
+  "$tool" $command || true
+  echo
+done

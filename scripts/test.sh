@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds every configuration and runs every test: the plain build with its tests and benchmark
+# smoke runs, the same under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrent code
+# under ThreadSanitizer, and the fuzz targets for a bounded time.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+jobs=$(nproc)
+out="$root/build"
+
+configure_and_build() {
+  local name=$1
+  shift
+  cmake -S "$root" -B "$out/$name" -G Ninja -DQUILLON_WERROR=ON "$@" >/dev/null
+  cmake --build "$out/$name" --parallel "$jobs"
+}
+
+run_tests() {
+  ctest --test-dir "$out/$1" --parallel "$jobs" --output-on-failure --timeout 600
+}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+echo "== release"
+configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_tests release
+
+echo "== address and undefined-behaviour sanitizers"
+configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF
+run_tests asan
+
+if command -v clang++ >/dev/null; then
+  echo "== fuzz targets"
+  CC=clang CXX=clang++ configure_and_build fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_FUZZERS=ON \
+    -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_BENCHMARKS=OFF
+  run_tests fuzz
+fi

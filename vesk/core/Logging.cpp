@@ -1,0 +1,228 @@
+#include "vesk/core/Logging.h"
+
+#include <fstream>
+#include <iostream>
+
+#include <boost/core/null_deleter.hpp>
+#include <boost/filesystem/path.hpp>
+#include <boost/log/attributes/value_extraction.hpp>
+#include <boost/log/core.hpp>
+#include <boost/log/expressions.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/log/sinks/text_ostream_backend.hpp>
+#include <boost/log/sources/record_ostream.hpp>
+#include <boost/log/support/date_time.hpp>
+#include <boost/log/trivial.hpp>
+#include <boost/log/utility/setup/common_attributes.hpp>
+
+namespace vesk::core {
+namespace {
+
+namespace logging = boost::log;
+using Backend = logging::sinks::text_ostream_backend;
+using Sink = logging::sinks::synchronous_sink<Backend>;
+
+struct LoggingState {
+  boost::shared_ptr<Backend> backend;
+  boost::shared_ptr<std::ostream> consoleStream;
+  std::shared_ptr<std::stringstream> memoryStream;
+  boost::shared_ptr<std::stringstream> memoryStreamHandle;  // the same stream, as the backend holds it
+  std::string logFilePath = "vesk.log";
+  boost::shared_ptr<std::ofstream> logFileStream;
+  bool append = true;
+  bool logFileOpen = false;
+  bool memoryLog = false;
+  bool consoleLog = false;
+  std::uint32_t severityLevel = 0;
+  boost::shared_ptr<logging::sinks::sink> sink;
+};
+
+LoggingState& state() {
+  static LoggingState instance;
+  return instance;
+}
+
+void installFilter(int level) {
+  logging::core::get()->set_filter([level](const logging::attribute_value_set& values) {
+    auto severity = values["Severity"].extract<logging::trivial::severity_level>();
+    return severity && static_cast<int>(*severity) >= level;
+  });
+}
+
+void formatLine(const logging::record_view& record, logging::formatting_ostream& out) {
+  static const auto timeStamp =
+      logging::expressions::stream << logging::expressions::format_date_time<boost::posix_time::ptime>(
+          "TimeStamp", "%H:%M:%S:%f");
+  timeStamp(record, out);
+  out << " [";
+  if (auto severity = record["Severity"].extract<logging::trivial::severity_level>()) {
+    const char* name = logging::trivial::to_string(*severity);
+    if (name != nullptr) {
+      out << name;
+    } else {
+      out << static_cast<int>(*severity);
+    }
+  }
+  out << "] " << record[logging::expressions::smessage];
+}
+
+}  // namespace
+
+void initLogging() {
+  LoggingState& s = state();
+  auto core = logging::core::get();
+  core->set_logging_enabled(false);
+  if (s.sink) core->remove_sink(s.sink);  // a second set-up replaces the first instead of doubling records
+  installFilter(0);
+  logging::add_common_attributes();
+  s.backend = boost::make_shared<Backend>();
+  s.backend->auto_flush(true);
+  s.consoleStream = boost::shared_ptr<std::ostream>(&std::clog, boost::null_deleter());
+  s.memoryStream = std::make_shared<std::stringstream>();
+  s.memoryStreamHandle = boost::shared_ptr<std::stringstream>(s.memoryStream.get(), boost::null_deleter());
+  auto sink = boost::make_shared<Sink>(s.backend);
+  sink->set_formatter(&formatLine);
+  core->add_sink(sink);
+  s.sink = sink;
+}
+
+void enableLogging() { logging::core::get()->set_logging_enabled(true); }
+
+void disableLogging() { logging::core::get()->set_logging_enabled(false); }
+
+void setLogFile(const std::string& path, bool append) {
+  LoggingState& s = state();
+  if (s.logFileOpen) {
+    closeLogFile();
+    s.logFilePath = path;
+    s.append = append;
+    openLogFile();
+    return;
+  }
+  s.logFilePath = path;
+  s.append = append;
+}
+
+void openLogFile() {
+  LoggingState& s = state();
+  if (s.logFilePath.empty()) return;
+  if (s.logFileStream) closeLogFile();
+  const auto mode = std::ios::out | (s.append ? std::ios::app : std::ios::trunc);
+  s.logFileStream = boost::make_shared<std::ofstream>(s.logFilePath, mode);
+  if (s.backend) s.backend->add_stream(s.logFileStream);
+  s.logFileOpen = true;
+}
+
+void closeLogFile() {
+  LoggingState& s = state();
+  if (!s.logFileStream) return;
+  if (s.backend) s.backend->remove_stream(s.logFileStream);
+  s.logFileStream->close();
+  s.logFileOpen = false;
+}
+
+void attachConsoleLog() {
+  LoggingState& s = state();
+  if (s.backend) s.backend->add_stream(s.consoleStream);
+  s.consoleLog = true;
+}
+
+void detachConsoleLog() {
+  LoggingState& s = state();
+  if (s.backend) s.backend->remove_stream(s.consoleStream);
+  s.consoleLog = false;
+}
+
+void enableMemoryLog() {
+  LoggingState& s = state();
+  if (s.backend) s.backend->add_stream(s.memoryStreamHandle);
+  s.memoryLog = true;
+}
+
+void disableMemoryLog() {
+  LoggingState& s = state();
+  if (s.backend) s.backend->remove_stream(s.memoryStreamHandle);
+  s.memoryLog = false;
+}
+
+void clearMemoryLog() {
+  LoggingState& s = state();
+  if (!s.memoryStream) return;
+  s.memoryStream->str(std::string());
+  s.memoryStream->clear();
+}
+
+std::shared_ptr<std::stringstream> getMemoryLog() { return state().memoryStream; }
+
+void setSeverityLevel(std::uint32_t level) {
+  state().severityLevel = level;
+  logging::core::get()->reset_filter();
+  installFilter(static_cast<int>(level));
+}
+
+std::uint32_t getSeverityLevel() { return state().severityLevel; }
+bool isLogFileOpen() { return state().logFileOpen; }
+bool isMemoryLogEnabled() { return state().memoryLog; }
+bool isConsoleLogEnabled() { return state().consoleLog; }
+
+std::string logFileName(const std::string& path) { return boost::filesystem::path(path).filename().string(); }
+
+std::string logFunctionName(const std::string& name) {
+  const auto colon = name.rfind(':');
+  return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+std::string logSiteText(std::string_view sourcePath, std::uint32_t line, std::string_view function,
+                        std::string_view message) {
+  std::string text = logFileName(std::string(sourcePath));
+  text += '(';
+  text += std::to_string(line);
+  text += ") ";
+  text += logFunctionName(std::string(function));
+  text += ": ";
+  text += message;
+  return text;
+}
+
+namespace detail {
+
+bool loggingEnabled() { return logging::core::get()->get_logging_enabled(); }
+
+boost::log::record openRecord(Severity severity) {
+  return logging::trivial::logger::get().open_record(
+      logging::keywords::severity = static_cast<logging::trivial::severity_level>(severity));
+}
+
+void pushRecord(boost::log::record&& record, const std::string& text) {
+  {
+    logging::record_ostream stream(record);
+    stream << text;
+    stream.flush();
+  }
+  logging::trivial::logger::get().push_record(std::move(record));
+}
+
+void writeFatalLine(const std::string& siteText) {
+  std::cerr << "[fatal] " << siteText;
+  std::cerr.flush();
+}
+
+}  // namespace detail
+
+FunctionTrace::FunctionTrace(std::string file, std::uint32_t line, std::string function)
+    : file(std::move(file)), function(std::move(function)) {
+  if (!detail::loggingEnabled()) return;
+  if (auto record = detail::openRecord(Severity::debug)) {
+    detail::pushRecord(std::move(record),
+                       this->file + "(" + std::to_string(line) + ") " + this->function + ": Entering");
+  }
+}
+
+FunctionTrace::~FunctionTrace() {
+  if (!detail::loggingEnabled()) return;
+  if (auto record = detail::openRecord(Severity::debug)) {
+    detail::pushRecord(std::move(record), file + " " + function + ": Exiting");
+  }
+}
+
+}  // namespace vesk::core

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <boost/log/core/record.hpp>
+
+namespace vesk::core {
+
+// Severity values of the kit log; the numbers are those of Boost.Log's trivial severities.
+enum class Severity : int { trace = 0, debug = 1, info = 2, warning = 3, error = 4, fatal = 5 };
+
+void initLogging();
+void enableLogging();
+void disableLogging();
+void setLogFile(const std::string& path, bool append);
+void openLogFile();
+void closeLogFile();
+void attachConsoleLog();
+void detachConsoleLog();
+void enableMemoryLog();
+void disableMemoryLog();
+void clearMemoryLog();
+std::shared_ptr<std::stringstream> getMemoryLog();
+void setSeverityLevel(std::uint32_t level);
+std::uint32_t getSeverityLevel();
+bool isLogFileOpen();
+bool isMemoryLogEnabled();
+bool isConsoleLogEnabled();
+
+std::string logFileName(const std::string& path);
+std::string logFunctionName(const std::string& name);
+
+// "File(line) function: message", the text of every kit log record.
+std::string logSiteText(std::string_view sourcePath, std::uint32_t line, std::string_view function,
+                        std::string_view message);
+
+namespace detail {
+bool loggingEnabled();
+boost::log::record openRecord(Severity severity);
+void pushRecord(boost::log::record&& record, const std::string& text);
+void writeFatalLine(const std::string& siteText);
+}  // namespace detail
+
+// Writes one record of a log site. The message is only built once the record is accepted;
+// fatal sites also write "[fatal] " and the site text to standard error, logging on or off.
+template <class MessageFn>
+void logSite(Severity severity, std::string_view sourcePath, std::uint32_t line, std::string_view function,
+             MessageFn&& makeMessage) {
+  std::string fatalText;
+  if (detail::loggingEnabled()) {
+    if (boost::log::record record = detail::openRecord(severity)) {
+      std::string text = logSiteText(sourcePath, line, function, makeMessage());
+      detail::pushRecord(std::move(record), text);
+      if (severity == Severity::fatal) fatalText = std::move(text);
+    }
+  }
+  if (severity == Severity::fatal) {
+    detail::writeFatalLine(fatalText.empty() ? logSiteText(sourcePath, line, function, makeMessage())
+                                             : fatalText);
+  }
+}
+
+// Writes "F(line) function: Entering" when made and "F function: Exiting" when destroyed.
+class FunctionTrace {
+ public:
+  FunctionTrace(std::string file, std::uint32_t line, std::string function);
+  ~FunctionTrace();
+  FunctionTrace(const FunctionTrace&) = delete;
+  FunctionTrace& operator=(const FunctionTrace&) = delete;
+
+ private:
+  std::string file;
+  std::string function;
+};
+
+}  // namespace vesk::core
+
+// A log site at a line fixed by the log's readers (a named constant) or at the current line.
+#define VESK_LOG_AT(severity, line, message)                                                              \
+  ::vesk::core::logSite((severity), __FILE__, (line), __func__, [&]() -> std::string { return (message); })
+#define VESK_LOG(severity, message) VESK_LOG_AT(severity, __LINE__, message)
+#define VESK_TRACE_FUNCTION() \
+  ::vesk::core::FunctionTrace veskFunctionTrace_(::vesk::core::logFileName(__FILE__), __LINE__, __func__)
