@@ -28,13 +28,15 @@ echo "== release"
 configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_tests release
 
-echo "== address and undefined-behaviour sanitizers"
-configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF
-run_tests asan
-
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets"
   CC=clang CXX=clang++ configure_and_build fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_FUZZERS=ON \
     -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_BENCHMARKS=OFF
-  run_tests fuzz
+  if ctest --test-dir "$out/fuzz" -N | grep -q "Test *#"; then
+    run_tests fuzz
+  fi
 fi
+
+echo "== address and undefined-behaviour sanitizers"
+configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF
+run_tests asan
