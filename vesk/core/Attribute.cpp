@@ -43,10 +43,7 @@ Number readLittleEndian(const Payload& value, std::uint32_t width) {
   Number number = 0;
   if (value.getData() == nullptr) return number;
   const std::uint32_t count = std::min(value.getSize(), width);
-  for (std::uint32_t i = count; i-- > 0;) {
-    number <<= 8;
-    number |= value.getData()[i];
-  }
+  for (std::uint32_t i = 0; i < count; ++i) number |= static_cast<Number>(Number(value.getData()[i]) << (8 * i));
   return number;
 }
 
@@ -124,10 +121,7 @@ void Attribute::setLittleEndian(Number number) {
   value = Payload(width);
   std::uint8_t* bytes = value.getData();
   if (bytes == nullptr) return;  // the allocation failure has been logged
-  for (std::uint32_t i = 0; i < width; ++i) {
-    bytes[i] = static_cast<std::uint8_t>(number & 0xFF);
-    number >>= 8;
-  }
+  for (std::uint32_t i = 0; i < width; ++i) bytes[i] = static_cast<std::uint8_t>((number >> (8 * i)) & 0xFF);
 }
 
 void Attribute::setValue(const std::string& text) {
