@@ -159,12 +159,14 @@ TEST_F(FileTest, WriteSafelyKeepsPermissionsOrFollowsTheUmask) {
 }
 
 TEST_F(FileTest, WriteSafelyRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);  // stands for a device: never a system path here
   const std::set<std::string> before = namesIn(dir.path());
-  for (const char* name : {"linkToFile", "dangling", "linkToDir", "dir", "loop", "loop/below", "noSuchDir/x"}) {
+  for (const char* name :
+       {"linkToFile", "dangling", "linkToDir", "dir", "loop", "loop/below", "noSuchDir/x", "fifo"}) {
     EXPECT_FALSE(File::writeSafely(path(name), "x")) << name;
   }
   EXPECT_FALSE(File::writeSafely("", "x"));
-  EXPECT_FALSE(File::writeSafely("/dev/null", "x"));
+  EXPECT_EQ(fs::status(path("fifo")).type(), fs::fifo_file);
   EXPECT_EQ(contentOf(path("file")), "content");
   EXPECT_TRUE(fs::is_symlink(path("linkToFile")));
   EXPECT_FALSE(fs::exists(path("missing")));
