@@ -131,6 +131,7 @@ TEST(RunCommand, JoinsOutputAndErrorAndGivesExitCode) {
 TEST(RunCommand, CommandThatCannotStartGivesExitStatusOne) {
   // popen cannot start a shell without a free descriptor for its pipe.
   const int result = quillon::test::runInChild([] {
+    disableLogging();  // a log record needs descriptors of its own
     rlimit limit{0, 0};
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = 3;
