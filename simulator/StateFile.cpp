@@ -1,60 +1,23 @@
 #include "simulator/StateFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "vesk/core/File.h"
+
 namespace quillon::simulator {
 
 namespace {
-
 using boost::property_tree::ptree;
-
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// Temporary file beside the target, flushed to disk, then renamed over it.
-bool writeAtomically(const std::string& path, const std::string& text, std::string& error) {
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) {
-    error = systemError("cannot create " + temporary);
-    return false;
-  }
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    written += static_cast<std::size_t>(count);
-  }
-  const bool complete = written == text.size() && fsync(descriptor) == 0;
-  if (!complete) error = systemError("cannot write " + temporary);
-  if (close(descriptor) != 0 && complete) error = systemError("cannot close " + temporary);
-  if (!error.empty() || rename(temporary.c_str(), path.c_str()) != 0) {
-    if (error.empty()) error = systemError("cannot rename " + temporary);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool loadState(const std::string& path, DriveModel& model, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return true;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (text.str().empty()) return true;
+  const std::string text = vesk::core::File::readText(path);
+  if (text.empty()) return true;
   try {
-    std::istringstream stream(text.str());
+    std::istringstream stream(text);
     ptree tree;
     boost::property_tree::read_json(stream, tree);
     std::vector<Drive> drives = model.drives();
@@ -82,7 +45,9 @@ bool saveState(const std::string& path, const DriveModel& model, std::string& er
   tree.add_child("drives", drives);
   std::ostringstream text;
   boost::property_tree::write_json(text, tree);
-  return writeAtomically(path, text.str(), error);
+  if (vesk::core::File::writeSafely(path, text.str())) return true;
+  error = "cannot write the state file " + path;
+  return false;
 }
 
 }  // namespace quillon::simulator
