@@ -24,12 +24,6 @@ std::vector<std::string> texts(const ptree& list) {
   return out;
 }
 
-Record record(const ptree& tree) {
-  Record out;
-  for (const auto& [key, value] : tree) out[key] = value.data();
-  return out;
-}
-
 ptree recordTree(const Record& values) {
   ptree tree;
   for (const auto& [key, value] : values) tree.put_child(ptree::path_type(key, '\0'), ptree(value));
@@ -38,7 +32,7 @@ ptree recordTree(const Record& values) {
 
 std::vector<Record> records(const ptree& list) {
   std::vector<Record> out;
-  for (const auto& entry : list) out.push_back(record(entry.second));
+  for (const auto& entry : list) out.push_back(toRecord(entry.second));
   return out;
 }
 
@@ -60,6 +54,12 @@ long indexNumber(const std::string& text) {
 }
 
 }  // namespace
+
+Record toRecord(const ptree& node) {
+  Record out;
+  for (const auto& [key, value] : node) out[key] = value.data();
+  return out;
+}
 
 bool PropertyDefinition::belongsTo(const std::string& feature) const {
   return std::find(features.begin(), features.end(), feature) != features.end();
@@ -151,7 +151,7 @@ ptree DriveModel::toTree(const Drive& drive) {
 Drive DriveModel::fromTree(const ptree& tree) {
   Drive drive;
   drive.boot = tree.get("boot", "") == "true";
-  if (const auto values = tree.get_child_optional("values")) drive.values = record(*values);
+  if (const auto values = tree.get_child_optional("values")) drive.values = toRecord(*values);
   if (const auto list = tree.get_child_optional("namespaces")) drive.namespaces = records(*list);
   if (const auto list = tree.get_child_optional("firmwareSlots")) drive.firmwareSlots = records(*list);
   drive.activeFirmwareSlot = tree.get("activeFirmwareSlot", "");

@@ -24,6 +24,9 @@ struct PropertyDefinition {
 
 using Record = std::map<std::string, std::string>;
 
+// The entries of a document node as name to text.
+Record toRecord(const boost::property_tree::ptree& node);
+
 // A simulated drive: its property values by exact name, NVMe namespaces and firmware slots as
 // records of dictionary names, and the active slot.
 struct Drive {

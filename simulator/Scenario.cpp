@@ -43,12 +43,6 @@ std::optional<StatusTexts> statusTexts(const ptree& entry, const char* key) {
   return StatusTexts{node->get("category", ""), node->get("code", ""), node->get("message", "")};
 }
 
-Record plainRecord(const ptree& node) {
-  Record out;
-  for (const auto& [key, value] : node) out[key] = value.data();
-  return out;
-}
-
 FeatureFault featureFault(const ptree& entry) {
   FeatureFault fault;
   fault.status = statusTexts(entry, "status");
@@ -59,7 +53,7 @@ FeatureFault featureFault(const ptree& entry) {
       const ptree& object = item.second;
       const auto properties = object.get_child_optional("properties");
       fault.outputObjects.push_back(
-          {object.get("name", ""), object.get("key", ""), properties ? plainRecord(*properties) : Record()});
+          {object.get("name", ""), object.get("key", ""), properties ? toRecord(*properties) : Record()});
     }
   }
   if (const auto list = entry.get_child_optional("dataObjects")) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,9 @@ struct Variant {
   bool hasLoad;
   bool hasOptional;
 };
+
+// Names the case in test listings.
+void PrintTo(const Variant& sample, std::ostream* out) { *out << sample.name; }
 
 class LibraryVariant : public testing::TestWithParam<Variant> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct ProtocolCase {
   std::int32_t faultStatus;
   std::vector<Call> calls;
 };
+
+// Names the case in test listings.
+void PrintTo(const ProtocolCase& sample, std::ostream* out) { *out << sample.name; }
 
 class ReceiveProtocol : public testing::TestWithParam<ProtocolCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "simulator/SimulatorTestSupport.h"
@@ -27,6 +28,9 @@ struct Lookup {
   const char* text;
   const char* key;  // the attribute list found, empty when the drive is unknown
 };
+
+// Names the case in test listings.
+void PrintTo(const Lookup& sample, std::ostream* out) { *out << sample.kind << " " << sample.text; }
 
 class DriveLookup : public Handler, public testing::WithParamInterface<Lookup> {};
 
@@ -116,6 +120,9 @@ struct SetCase {
   const char* code;
 };
 
+// Names the case in test listings.
+void PrintTo(const SetCase& sample, std::ostream* out) { *out << sample.name; }
+
 class SetProperty : public Handler, public testing::WithParamInterface<SetCase> {};
 
 TEST_P(SetProperty, RefusesWhatCannotBeSet) {
@@ -178,6 +185,9 @@ struct BadRequest {
   const char* category;
   const char* code;
 };
+
+// Names the case in test listings.
+void PrintTo(const BadRequest& sample, std::ostream* out) { *out << sample.name; }
 
 class MalformedRequest : public Handler, public testing::WithParamInterface<BadRequest> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "simulator/RequestHandler.h"
@@ -110,6 +111,9 @@ struct BadScenario {
   const char* name;
   const char* json;
 };
+
+// Names the case in test listings.
+void PrintTo(const BadScenario& sample, std::ostream* out) { *out << sample.name; }
 
 class ScenarioFile : public testing::TestWithParam<BadScenario> {};
 
