@@ -2,8 +2,6 @@
 
 namespace vesk::core {
 
-Status makeStatus(std::int32_t code, const std::string& message) {
-  return Status(StatusCategory::kit, code, message);
-}
+Status makeStatus(std::int32_t code, const std::string& message) { return Status(StatusCategory::kit, code, message); }
 
 }  // namespace vesk::core

@@ -15,20 +15,6 @@ using quillon::test::catalogueRows;
 using quillon::test::codeRun;
 using quillon::test::joinRuns;
 
-struct Expected {
-  const char* name;
-  Status status;
-  std::int32_t category;
-  std::int32_t code;
-  const char* message;
-};
-
-void expectEntry(const Expected& e) {
-  EXPECT_EQ(e.status.getCategory(), e.category) << e.name;
-  EXPECT_EQ(e.status.getCode(), e.code) << e.name;
-  EXPECT_EQ(e.status.getMessage(), e.message) << e.name;
-}
-
 TEST(KitStatus, CodesInCatalogueOrder) {
   const auto rows = catalogueRows(KitStatus::catalogue());
   // 51 and 52 are never given; 76 and 81 to 83 are given twice.
@@ -37,8 +23,7 @@ TEST(KitStatus, CodesInCatalogueOrder) {
   EXPECT_EQ(rows.size(), 96u);
   EXPECT_EQ(quillon::test::codesInOrder(rows), expected);
   for (const auto& [name, status] : rows) {
-    EXPECT_EQ(status.getCategory(), status.getCode() == 1117 ? StatusCategory::system : StatusCategory::kit)
-        << name;
+    EXPECT_EQ(status.getCategory(), status.getCode() == 1117 ? StatusCategory::system : StatusCategory::kit) << name;
   }
 }
 
@@ -50,28 +35,22 @@ TEST(KitStatus, OnlyTwoMessagesLackTheClosingFullStop) {
 }
 
 TEST(KitStatus, FactoriesOtherLayersCall) {
-  const Expected cases[] = {
-      {"completedSuccessfully", KitStatus::completedSuccessfully(), 0, 0, "Completed successfully."},
-      {"deviceHasOneOrMorePartitions", KitStatus::deviceHasOneOrMorePartitions(), 0, 2,
-       "Device has one or more partitions."},
-      {"deviceHasNoPartitions", KitStatus::deviceHasNoPartitions(), 0, 3, "Device has no partitions."},
-      {"devicesCommandHistoryIsEmpty", KitStatus::devicesCommandHistoryIsEmpty(), 0, 13,
-       "Device's command history is empty."},
-      {"requestIsOutOfBounds", KitStatus::requestIsOutOfBounds(), 0, 14, "Request is out of bounds."},
-      {"deviceDoesNotSupportThisCommandSet", KitStatus::deviceDoesNotSupportThisCommandSet(), 0, 35,
-       "Device does not support this command set."},
-      {"invalidArguments", KitStatus::invalidArguments(), 0, 36, "Invalid arguments."},
-      {"providedBufferIsNotLargeEnough", KitStatus::providedBufferIsNotLargeEnough(), 0, 37,
-       "Provided buffer is not large enough."},
-      {"invalidValueTypeProvidedForAttribute", KitStatus::invalidValueTypeProvidedForAttribute(), 0, 40,
-       "Invalid value type provided for the attribute."},
-      {"thereWasNoConnectionToClose", KitStatus::thereWasNoConnectionToClose(), 0, 53,
-       "There was no connection to close."},
-      {"thereWasNoConnectionToOpen", KitStatus::thereWasNoConnectionToOpen(), 0, 64,
-       "There was no connection to open."},
+  const std::pair<Status, Status> cases[] = {
+      {KitStatus::completedSuccessfully(), Status(0, 0, "Completed successfully.")},
+      {KitStatus::deviceHasOneOrMorePartitions(), Status(0, 2, "Device has one or more partitions.")},
+      {KitStatus::deviceHasNoPartitions(), Status(0, 3, "Device has no partitions.")},
+      {KitStatus::devicesCommandHistoryIsEmpty(), Status(0, 13, "Device's command history is empty.")},
+      {KitStatus::requestIsOutOfBounds(), Status(0, 14, "Request is out of bounds.")},
+      {KitStatus::deviceDoesNotSupportThisCommandSet(), Status(0, 35, "Device does not support this command set.")},
+      {KitStatus::invalidArguments(), Status(0, 36, "Invalid arguments.")},
+      {KitStatus::providedBufferIsNotLargeEnough(), Status(0, 37, "Provided buffer is not large enough.")},
+      {KitStatus::invalidValueTypeProvidedForAttribute(),
+       Status(0, 40, "Invalid value type provided for the attribute.")},
+      {KitStatus::thereWasNoConnectionToClose(), Status(0, 53, "There was no connection to close.")},
+      {KitStatus::thereWasNoConnectionToOpen(), Status(0, 64, "There was no connection to open.")},
   };
-  for (const auto& c : cases) {
-    expectEntry(c);
+  for (const auto& [made, expected] : cases) {
+    EXPECT_EQ(made.toString(), expected.toString());
   }
   EXPECT_EQ(KitStatus::completedSuccessfully(), Status());
 }
@@ -80,26 +59,27 @@ TEST(KitStatus, FactoriesOtherLayersCall) {
 // whole, mixed ones only at their first letter, apostrophes vanish, articles and symbols drop out.
 TEST(KitStatus, NamesFollowTheMessages) {
   const auto rows = catalogueRows(KitStatus::catalogue());
-  const Expected cases[] = {
-      {"unsupportedCommand", {}, 0, 19, "Unsupported command. Only SMART commands are supported by this CommandPath."},
-      {"unsupportedCommand20", {}, 0, 20, "Unsupported command. Only SCSI commands are supported by this CommandPath."},
-      {"unsupportedCommand43", {}, 0, 43,
-       "Unsupported Command. Only Generic IOCTL commands are supported by this command path."},
-      {"ataCommandReportedProblem", {}, 0, 10, "ATA command reported a problem."},
-      {"nVMeCommandReportedProblem", {}, 0, 25, "NVMe command reported a problem."},
-      {"cdbIsTooLargeForThisCommandPath", {}, 0, 29, "The CDB is too large for this CommandPath."},
-      {"deviceObjectWasUnavailable", {}, 0, 70, "The device (object) was unavailable."},
-      {"dataDidNotHaveEnoughRoomForVDM", {}, 0, 76, "The data did not have enough room for the VDM packet header."},
-      {"neededCommandPathWasntAvailable", {}, 0, 82, "The needed command path wasn't available."},
-      {"spdkNvmeProbeCallReturnedNonZeroValue", {}, 0, 88, "spdk_nvme_probe() call returned a non-zero value."},
-      {"ataReturnLogIndexAndLBAUpperSet", {}, 0, 91,
-       "ATA return Log Index and LBA Upper set to nonzero, failed to retrieve full format sense data"},
-      {"requestCouldNotBePerformedBecauseOfI", {}, 1, 1117,
-       "The request could not be performed because of an I/O device error."},
+  const std::pair<const char*, Status> cases[] = {
+      {"unsupportedCommand",
+       Status(0, 19, "Unsupported command. Only SMART commands are supported by this CommandPath.")},
+      {"unsupportedCommand20",
+       Status(0, 20, "Unsupported command. Only SCSI commands are supported by this CommandPath.")},
+      {"unsupportedCommand43",
+       Status(0, 43, "Unsupported Command. Only Generic IOCTL commands are supported by this command path.")},
+      {"ataCommandReportedProblem", Status(0, 10, "ATA command reported a problem.")},
+      {"nVMeCommandReportedProblem", Status(0, 25, "NVMe command reported a problem.")},
+      {"cdbIsTooLargeForThisCommandPath", Status(0, 29, "The CDB is too large for this CommandPath.")},
+      {"deviceObjectWasUnavailable", Status(0, 70, "The device (object) was unavailable.")},
+      {"dataDidNotHaveEnoughRoomForVDM", Status(0, 76, "The data did not have enough room for the VDM packet header.")},
+      {"neededCommandPathWasntAvailable", Status(0, 82, "The needed command path wasn't available.")},
+      {"spdkNvmeProbeCallReturnedNonZeroValue", Status(0, 88, "spdk_nvme_probe() call returned a non-zero value.")},
+      {"ataReturnLogIndexAndLBAUpperSet",
+       Status(0, 91, "ATA return Log Index and LBA Upper set to nonzero, failed to retrieve full format sense data")},
+      {"requestCouldNotBePerformedBecauseOfI",
+       Status(1, 1117, "The request could not be performed because of an I/O device error.")},
   };
-  for (auto c : cases) {
-    c.status = byName(rows, c.name);
-    expectEntry(c);
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(byName(rows, name).toString(), expected.toString()) << name;
   }
 }
 
