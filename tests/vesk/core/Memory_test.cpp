@@ -6,10 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include "vesk/core/Logging.h"
+
 namespace vesk::core {
 namespace {
 
-TEST(Memory, CopyRefusesWhatDoesNotFit) {
+// Logging set up and off: a fatal site writes only its standard-error line.
+class MemoryCopy : public ::testing::Test {
+ protected:
+  void SetUp() override { initLogging(); }
+};
+
+TEST_F(MemoryCopy, RefusesWhatDoesNotFit) {
   struct Case {
     std::uint64_t destinationSize, sourceSize;
     bool nullDestination, nullSource;
