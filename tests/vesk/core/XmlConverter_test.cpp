@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vesk/core/Logging.h"
+#include "support/LogCapture.h"
 #include "vesk/core/XmlList.h"
 #include "vesk/core/XmlMessage.h"
 #include "vesk/core/XmlObject.h"
@@ -93,18 +93,8 @@ TEST(XmlWriter, AppendsToTheOutput) {
 
 class XmlReader : public ::testing::Test {
  protected:
-  void SetUp() override {
-    initLogging();
-    setSeverityLevel(0);
-    enableMemoryLog();
-    clearMemoryLog();
-    enableLogging();
-  }
-  void TearDown() override {
-    disableLogging();
-    disableMemoryLog();
-  }
-  static std::string log() { return getMemoryLog()->str(); }
+  std::string log() const { return capture.text(); }
+  quillon::test::LogCapture capture;
   // The two records of a text that does not parse, without their time stamps.
   static std::string failureRecords(const std::string& text) {
     return "[error] XmlConverter.cpp(536) toXml: Unable to convert the given xml string to an XmlElement\n"
