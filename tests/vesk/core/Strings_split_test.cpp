@@ -87,6 +87,22 @@ TEST(StringsSplit, WidenAndNarrow) {
   EXPECT_EQ(narrow(std::wstring(1, static_cast<wchar_t>(0x141))), "A");
 }
 
+TEST(StringsSplit, IsVersionLessOrEqual) {
+  struct Case {
+    std::string first, second;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"1.2", "1.10", true},   {"1.10", "1.2", false}, {"1.2", "1.2", true},    {"1.2.0", "1.2", true},
+      {"1.2", "1.2.1", true},  {"1.2.1", "1.2", false}, {"2.0", "1.99", false}, {"", "1.0", false},
+      {"1.0", "", false},      {"10a", "265", false},  {"10a", "266", true},    {"1..2", "1.0.3", true},
+      {"99999", "65535", true}, {"3.x", "3.0", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isVersionLessOrEqual(c.first, c.second), c.expected) << c.first << " <= " << c.second;
+  }
+}
+
 TEST(StringsSplit, PtreeToXmlString) {
   EXPECT_EQ(ptreeToXmlString(boost::property_tree::ptree()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
   boost::property_tree::ptree tree;
