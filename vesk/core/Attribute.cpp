@@ -64,20 +64,6 @@ std::string hexValueText(const Payload& value) {
   return "0x" + bytesToHex(first, static_cast<std::uint32_t>(end - first));
 }
 
-// Decimal or hexadecimal digits (as stringToInt reads them) that need more than 64 bits.
-bool exceeds64Bits(const std::string& text) {
-  std::string digits = text;
-  std::size_t limit = 16;
-  if (isNumeric(text)) {
-    limit = 20;
-  } else if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.erase(0, 2);
-  }
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  if (digits.size() != limit) return digits.size() > limit;
-  return limit == 20 && digits > "18446744073709551615";
-}
-
 }  // namespace
 
 Attribute::Attribute() : type(ValueType::bytepointer()) {}
@@ -208,7 +194,7 @@ Status Attribute::setValueFromString(const std::string& text) {
                            type == ValueType::ulong();
   // Integers are read as unsigned 64-bit patterns, so a text beyond 64 bits is refused rather
   // than clamped; the signed types take the low bits of the pattern.
-  const bool fits = number && type != ValueType::uint128() && !exceeds64Bits(text);
+  const bool fits = number && type != ValueType::uint128() && fitsIn64Bits(text);
   const std::uint64_t bits = fits ? stringToInt<std::uint64_t>(text) : 0;
 
   if (integerType && !number) {
