@@ -1,10 +1,12 @@
-// Property values typed on the command line: every text, read as every value type, must give
-// a status and a value that can be written back as text.
+// Property values typed on the command line and property lists of replies: every text, read as
+// every value type, must give a status and a value that can be written back as text, and every
+// reply document a map that can be written back as XML.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "vesk/core/Attribute.h"
+#include "vesk/core/XmlConverter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace ValueType = vesk::core::ValueType;
@@ -27,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reread.setPayload(attribute.getPayload());
       (void)reread.getValueAsString();
     }
+  }
+  if (const auto element = vesk::core::XmlConverter::toXml(text)) {
+    const auto map = vesk::core::XmlConverter::xmlToAttributeMap(element);
+    (void)vesk::core::XmlConverter::attributeMapToXml(*map);
+    (void)vesk::core::XmlConverter::xmlToAttributeMapList(element);
   }
   return 0;
 }
