@@ -7,18 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AttributeBytes.h"
+
 namespace {
 
 using vesk::core::Attribute;
 using vesk::core::Payload;
 using vesk::core::UInt128;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytesOf(const Attribute& attribute) {
-  const Payload& payload = attribute.getPayload();
-  if (payload.getData() == nullptr) return {};
-  return Bytes(payload.getData(), payload.getData() + payload.getSize());
-}
+using quillon::test::bytesOf;
 
 Attribute withType(const std::string& type) { return Attribute("Name", "Display", type); }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AttributeBytes.h"
 #include "vesk/core/Attribute.h"
 #include "vesk/core/AttributeMap.h"
 #include "vesk/core/KitStatus.h"
@@ -23,17 +24,12 @@ using vesk::core::Status;
 using vesk::core::UInt128;
 using vesk::core::XmlConverter;
 using Bytes = std::vector<std::uint8_t>;
+using quillon::test::bytesOf;
 
 std::string text(const vesk::core::xml::XmlElement& element) {
   std::string out;
   element.toXml(out);
   return out;
-}
-
-Bytes bytesOf(const Attribute& attribute) {
-  const Payload& payload = attribute.getPayload();
-  if (payload.getData() == nullptr) return {};
-  return Bytes(payload.getData(), payload.getData() + payload.getSize());
 }
 
 std::unique_ptr<vesk::core::xml::XmlProperty> property(const std::string& type, const std::string& value,
