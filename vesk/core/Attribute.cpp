@@ -210,8 +210,9 @@ Status Attribute::setValueFromString(const std::string& text) {
     setValue(!(text == "0" || equals(text, "false", true)));
   } else if (type == ValueType::uint128()) {
     try {
-      setValue(UInt128(text));
-    } catch (const std::runtime_error&) {
+      // The checked type refuses a text beyond 128 bits instead of dropping its high bits.
+      setValue(UInt128(boost::multiprecision::checked_uint128_t(text)));
+    } catch (const std::runtime_error&) {  // a bad digit or more than 128 bits
       result = refused;
     }
   } else if (type == ValueType::double_()) {
