@@ -175,6 +175,33 @@ TEST_F(Library, OpensOrRefusesTheLogFile) {
   EXPECT_EQ(library.enableLogger(logPath, 0), 6);
 }
 
+TEST_F(Library, MisbehavesInReceiveAsTheScenarioSays) {
+  const std::string scenarioPath = folder.file("scenario.json");
+  std::ofstream(scenarioPath) << R"({"features": {"SMART": {"receive": "zeroWithoutBuffer"},
+                                                 "Nlog": {"receive": "tooSmallTwice"},
+                                                 "NVMeLog": {"receive": "status", "receiveStatus": -1}}})";
+  const ScopedEnvironment faults("QUILLON_SIM_SCENARIO", scenarioPath);
+  const SharedLibrary library(QUILLON_FEATURES_LIBRARY);
+  library.get<LoadFunction>("Load")(1);
+  const auto send = library.get<SendXMLMessageFunction>("SendXMLMessage");
+  const auto receive = library.get<ReceiveXMLMessageFunction>("ReceiveXMLMessage");
+  // The answers to the sizing call and to a call with a buffer of the size asked for.
+  const auto answers = [&](const std::string& feature) {
+    const std::string request = requestText(feature, "GetProperties");
+    std::uint64_t job = 0;
+    send(request.data(), request.size(), &job);
+    std::uint64_t size = 0;
+    const std::int32_t first = receive(job, nullptr, &size);
+    std::vector<std::uint8_t> buffer(size);
+    const std::int32_t second = receive(job, buffer.data(), &size);
+    return std::make_pair(first, second);
+  };
+  EXPECT_EQ(answers("SMART"), std::make_pair(0, 4)) << "0 without a buffer, then the job is gone";
+  EXPECT_EQ(answers("Nlog"), std::make_pair(8, 8));
+  EXPECT_EQ(answers("NVMeLog"), std::make_pair(-1, 4));
+  EXPECT_EQ(answers("KorvoSSD"), std::make_pair(8, 0));
+}
+
 struct Variant {
   const char* name;
   const char* path;
