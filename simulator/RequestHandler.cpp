@@ -21,9 +21,8 @@ bool sameText(const std::string& a, const std::string& b) { return vesk::core::e
 // The value texts the drives report: booleans as True or False, integers in decimal.
 std::optional<std::string> normalisedValue(const std::string& type, const std::string& text) {
   if (type == "boolean") {
-    if (sameText(text, "true") || text == "1") return std::string("True");
-    if (sameText(text, "false") || text == "0") return std::string("False");
-    return std::nullopt;
+    if (!vesk::core::isBoolean(text)) return std::nullopt;
+    return vesk::core::boolToString(vesk::core::isTrue(text) || text == "1");
   }
   static const std::map<std::string, std::pair<long long, unsigned long long>> ranges = {
       {"sint8", {-128, 127}},
