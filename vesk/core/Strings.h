@@ -10,10 +10,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 #include <boost/regex.hpp>
 
 #include "vesk/core/Logging.h"
@@ -142,7 +147,6 @@ inline std::string regexSearch(const std::string& text, const std::string& patte
     return std::string();
   }
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Number and boolean texts
@@ -382,6 +386,110 @@ inline std::string formatSize(std::uint64_t bytes, bool decimalUnits, bool whole
   }
   const std::string number = wholeNumber ? toString(static_cast<std::int64_t>(x)) : toString(x, 0, 2);
   return number + " " + unit;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splitting, joining and clean-up
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+template <class Text>
+std::vector<Text> splitText(const Text& text, const Text& delimiters) {
+  const Text cutters = untilZero(delimiters);
+  std::vector<Text> pieces;
+  typename Text::size_type start = 0;
+  while (true) {
+    const auto cut = cutters.empty() ? Text::npos : text.find_first_of(cutters, start);
+    pieces.push_back(text.substr(start, cut == Text::npos ? Text::npos : cut - start));
+    if (cut == Text::npos) return pieces;
+    start = cut + 1;
+  }
+}
+}  // namespace detail
+
+// Every delimiter character ends a piece; empty pieces stay, so there is always one piece more
+// than there are delimiters in the text.
+inline std::vector<std::string> splitString(const std::string& text, const std::string& delimiters) {
+  return detail::splitText(text, delimiters);
+}
+
+inline std::vector<std::wstring> splitString(const std::wstring& text, const std::wstring& delimiters) {
+  return detail::splitText(text, delimiters);
+}
+
+inline std::string join(const std::vector<std::string>& items, const std::string& separator) {
+  std::string joined;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) joined += separator;
+    joined += items[i];
+  }
+  return joined;
+}
+
+// Printable are the bytes 32 to 126.
+inline bool isNonPrintable(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 32 || byte > 126;
+}
+
+// Drops the non-printable characters wherever they stand, then the blanks at both ends.
+inline std::string trimNonPrintable(std::string text) {
+  text.erase(std::remove_if(text.begin(), text.end(), isNonPrintable), text.end());
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+inline std::string removeDigits(std::string text) {
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }), text.end());
+  return text;
+}
+
+inline void reverseString(std::string& text) { std::reverse(text.begin(), text.end()); }
+
+// Each byte becomes the wide code of its value as a signed 8-bit number; narrow keeps the low
+// 8 bits, so narrow(widen(text)) is text.
+inline std::wstring widen(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  std::transform(text.begin(), text.end(), wide.begin(),
+                 [](char c) { return static_cast<wchar_t>(static_cast<signed char>(c)); });
+  return wide;
+}
+
+inline std::string narrow(const std::wstring& text) {
+  std::string narrowed(text.size(), '\0');
+  std::transform(text.begin(), text.end(), narrowed.begin(),
+                 [](wchar_t c) { return static_cast<char>(static_cast<unsigned char>(c & 0xFF)); });
+  return narrowed;
+}
+
+// Dotted versions compared part by part as numbers (stringToInt); a missing part counts as 0, and
+// an empty text is never less or equal.
+inline bool isVersionLessOrEqual(const std::string& first, const std::string& second) {
+  if (first.empty() || second.empty()) return false;
+  std::vector<std::string> firstParts = splitString(first, ".");
+  std::vector<std::string> secondParts = splitString(second, ".");
+  const std::size_t parts = std::max(firstParts.size(), secondParts.size());
+  firstParts.resize(parts, "0");
+  secondParts.resize(parts, "0");
+  for (std::size_t i = 0; i < parts; ++i) {
+    const auto a = stringToInt<std::uint16_t>(firstParts[i]);
+    const auto b = stringToInt<std::uint16_t>(secondParts[i]);
+    if (a != b) return a < b;
+  }
+  return true;
+}
+
+// The declaration line, then the elements without indentation or line breaks; a failing writer
+// leaves whatever it had written.
+inline std::string ptreeToXmlString(const boost::property_tree::ptree& tree) {
+  std::ostringstream stream;
+  try {
+    boost::property_tree::write_xml(stream, tree,
+                                    boost::property_tree::xml_writer_make_settings<std::string>(' ', 0, "utf-8"));
+  } catch (const std::exception&) {
+  }
+  return stream.str();
 }
 
 }  // namespace vesk::core
