@@ -75,12 +75,12 @@ TEST_F(Library, ExchangesAPropertyRequestForOneDrive) {
   const auto reply = parseReply(library.exchange(requestText("KorvoSSD", "GetProperties", {{"Index", "0"}})));
   ASSERT_TRUE(reply.root);
   std::size_t statusObjects = 0;
-  for (const Element& object : reply.root->objects) statusObjects += object.attribute("category") == "status";
+  for (const auto& object : reply.root->objects) statusObjects += object->getAttribute("category") == "status";
   EXPECT_EQ(statusObjects, 1u);
   EXPECT_EQ(reply.code, "0");
   EXPECT_EQ(reply.message, "Completed successfully.");
   ASSERT_NE(reply.output, nullptr);
-  EXPECT_EQ(reply.output->attribute("name"), "Output");
+  EXPECT_EQ(reply.output->getAttribute("name"), "Output");
   const auto lists = reply.attributeLists();
   ASSERT_EQ(lists.size(), 1u);
   EXPECT_EQ(lists.at("Korvo SSD 0").at("SerialNumber"), "SIMNV0000000001");
