@@ -1,7 +1,8 @@
 #pragma once
 
-// The kit's text utilities: comparison, search and replacement, number and boolean texts. Case is
-// folded for ASCII letters only; every other byte compares as itself.
+// The kit's text utilities: comparison, search and replacement, number and boolean texts,
+// splitting, joining and clean-up, and the hexadecimal texts of bytes. Case is folded for ASCII
+// letters only; every other byte compares as itself.
 
 #include <algorithm>
 #include <charconv>
@@ -25,6 +26,7 @@
 #include "vesk/core/KitStatus.h"
 #include "vesk/core/Logging.h"
 #include "vesk/core/Memory.h"
+#include "vesk/core/Payload.h"
 #include "vesk/core/Status.h"
 
 namespace vesk::core {
@@ -517,6 +519,8 @@ inline std::string bytesToHex(const std::uint8_t* data, std::uint32_t size) {
   return text;
 }
 
+inline std::string bytesToHex(const Payload& payload) { return bytesToHex(payload.getData(), payload.getSize()); }
+
 // "0x" and the digits, the last byte first when reverseOrder is set; more than 8 zero bytes give "0x0".
 inline std::string bytesToHexValue(const std::uint8_t* data, std::uint32_t size, bool reverseOrder) {
   if (data == nullptr) return "0x";
@@ -524,6 +528,10 @@ inline std::string bytesToHexValue(const std::uint8_t* data, std::uint32_t size,
   if (!reverseOrder) return "0x" + bytesToHex(data, size);
   const std::vector<std::uint8_t> reversed(std::make_reverse_iterator(data + size), std::make_reverse_iterator(data));
   return "0x" + bytesToHex(reversed.data(), size);
+}
+
+inline std::string bytesToHexValue(const Payload& payload, bool reverseOrder) {
+  return bytesToHexValue(payload.getData(), payload.getSize(), reverseOrder);
 }
 
 // Lines of "offset: " and bytesPerLine byte pairs (an extra blank after every eighth), a blank,
@@ -550,6 +558,24 @@ inline std::string hexDump(const std::uint8_t* data, std::uint32_t size, std::ui
     dump += characters;
   }
   return dump;
+}
+
+inline std::string hexDump(const Payload& payload, std::uint32_t bytesPerLine) {
+  return hexDump(payload.getData(), payload.getSize(), bytesPerLine);
+}
+
+// The bytes spelt by pairs of digits, after every separator is removed; an odd count of digits
+// gives an empty Payload, and a pair that is not hexadecimal the byte 0xFF (logged).
+inline Payload hexToPayload(std::string text, const std::string& separator) {
+  if (!separator.empty()) replaceAll(text, separator, "");
+  const std::size_t count = text.size() / 2;
+  if (text.size() % 2 != 0 || count > std::numeric_limits<std::uint32_t>::max()) return Payload();
+  Payload payload(static_cast<std::uint32_t>(count));
+  std::uint8_t* bytes = payload.getData();
+  for (std::uint32_t k = 0; k < payload.getSize(); ++k) {
+    bytes[k] = hexToInt<std::uint8_t>(text.substr(2 * std::size_t{k}, 2));
+  }
+  return payload;
 }
 
 // The value right-aligned in the destination, most significant byte first, zeros in front.

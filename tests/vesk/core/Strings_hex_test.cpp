@@ -2,12 +2,15 @@
 
 #include "support/LogCapture.h"
 #include "vesk/core/KitStatus.h"
+#include "vesk/core/Payload.h"
 #include "vesk/core/Strings.h"
 
 namespace vesk::core {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(const Payload& payload) { return Bytes(payload.getData(), payload.getData() + payload.getSize()); }
 
 Bytes countingFrom(std::uint8_t first, std::size_t count) {
   Bytes bytes(count);
@@ -18,7 +21,9 @@ Bytes countingFrom(std::uint8_t first, std::size_t count) {
 TEST(StringsHex, BytesToHex) {
   const Bytes bytes{0x00, 0xAB, 0x0F};
   EXPECT_EQ(bytesToHex(bytes.data(), 3), "00AB0F");
+  EXPECT_EQ(bytesToHex(Payload(bytes.data(), 3)), "00AB0F");
   EXPECT_EQ(bytesToHex(bytes.data(), 0), "");
+  EXPECT_EQ(bytesToHex(Payload()), "");
 }
 
 TEST(StringsHex, BytesToHexValue) {
@@ -39,6 +44,10 @@ TEST(StringsHex, BytesToHexValue) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bytesToHexValue(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), c.reverseOrder), c.expected);
+    // The reversal works on a copy: the Payload's shared bytes stay as they were.
+    const Payload payload(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()));
+    EXPECT_EQ(bytesToHexValue(payload, c.reverseOrder), c.expected);
+    EXPECT_EQ(bytesOf(payload), c.bytes);
   }
 }
 
@@ -62,16 +71,44 @@ TEST(StringsHex, HexDumpLayout) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hexDump(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), c.bytesPerLine), c.expected);
+    EXPECT_EQ(hexDump(Payload(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size())), c.bytesPerLine),
+              c.expected);
   }
+}
+
+TEST(StringsHex, HexDumpOffsetsGrowPastFourDigits) {
+  const Payload payload(65552);
+  const std::string dump = hexDump(payload, 16);
+  const std::string lastLine = dump.substr(dump.rfind('\n') + 1);
+  EXPECT_EQ(lastLine, "10000: 00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................");
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 4096);
+}
+
+TEST(StringsHex, HexToPayload) {
+  struct Case {
+    std::string text, separator;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"0A1B", "", {0x0A, 0x1B}},  {"0A:1B", ":", {0x0A, 0x1B}}, {"0a-:-1b", "-:-", {0x0A, 0x1B}},
+      {"0A1", "", {}},             {"", "", {}},                 {"0x12", "", {0x00, 0x12}},
+      {"0A 1", " ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bytesOf(hexToPayload(c.text, c.separator)), c.expected) << c.text;
 }
 
 TEST(StringsHex, BadPairsGiveFFAndOneRecordEach) {
   quillon::test::LogCapture capture;
+  EXPECT_EQ(bytesOf(hexToPayload("0AZZ", "")), (Bytes{0x0A, 0xFF}));
+  const std::string once = capture.text();
+  EXPECT_EQ(std::count(once.begin(), once.end(), '\n'), 1) << once;
+  EXPECT_NE(once.find("[error]"), std::string::npos);
+
   Bytes destination(2, 0x55);
   EXPECT_EQ(hexToBuffer(destination.data(), 2, "G1G2"), 0);
   EXPECT_EQ(destination, (Bytes{0xFF, 0xFF}));
   const std::string thrice = capture.text();
-  EXPECT_EQ(std::count(thrice.begin(), thrice.end(), '\n'), 2) << thrice;
+  EXPECT_EQ(std::count(thrice.begin(), thrice.end(), '\n'), 3) << thrice;
 }
 
 TEST(StringsHex, HexToBuffer) {
