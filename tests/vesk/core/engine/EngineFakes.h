@@ -112,7 +112,10 @@ class Gate {
 class FakeCommand : public QueueableCommand {
  public:
   static std::atomic<int> live;
-  FakeCommand() : QueueableCommand("fake", "FakeCommand") { ++live; }
+  explicit FakeCommand(const std::string& commandSet = "fake", const std::string& name = "FakeCommand")
+      : QueueableCommand(commandSet, name) {
+    ++live;
+  }
   FakeCommand(const FakeCommand& other) : QueueableCommand(other) { ++live; }
   ~FakeCommand() override { --live; }
   std::unique_ptr<Command> clone() const override { return std::make_unique<FakeCommand>(*this); }
