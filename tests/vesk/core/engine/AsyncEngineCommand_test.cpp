@@ -83,8 +83,7 @@ TEST(AsyncEngineCommand, CompleteHandsOnCodeDurationAndSharedBytes) {
   EXPECT_EQ(seen.settings.data.getData()[7], 0x5a);
 }
 
-struct Skipped {
-  const char* name;
+struct Skipped : Named {
   void (*prepare)(AsyncEngineCommand& command);
   const char* record;  // empty: no record expected
 };
@@ -117,16 +116,15 @@ TEST_P(AsyncEngineCommandSkips, LeavesTheSettingsAndCallsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AsyncEngineCommandSkips,
     ::testing::Values(
-        Skipped{"NoCallback",
+        Skipped{{"NoCallback"},
                 [](AsyncEngineCommand& c) {
                   dynamic_cast<QueueableCommand&>(*c.getCommand()).getQueueSettings().callback = nullptr;
                 },
                 ""},
-        Skipped{"NoCommand", [](AsyncEngineCommand& c) { c.getCommand().reset(); },
+        Skipped{{"NoCommand"}, [](AsyncEngineCommand& c) { c.getCommand().reset(); },
                 "complete: No command to complete"},
-        Skipped{"NotQueueable", [](AsyncEngineCommand& c) { c.getCommand() = std::make_unique<PlainCommand>(); },
-                "complete: Command PlainCommand cannot be queued; no completion"}),
-    [](const ::testing::TestParamInfo<Skipped>& info) { return std::string(info.param.name); });
+        Skipped{{"NotQueueable"}, [](AsyncEngineCommand& c) { c.getCommand() = std::make_unique<PlainCommand>(); },
+                "complete: Command PlainCommand cannot be queued; no completion"}), ByName());
 
 }  // namespace
 }  // namespace vesk::core::enginetest

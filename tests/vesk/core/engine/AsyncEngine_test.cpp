@@ -176,8 +176,7 @@ TEST(EngineBackPressure, AtMostOneHundredTwentyEightCommandsWaitForCompletion) {
   EXPECT_EQ(completedOnce(done.get(), total), total);
 }
 
-struct OwnThreadCall {
-  const char* name;
+struct OwnThreadCall : Named {
   bool fromCallback;  // else from processCommand
   bool (*call)(TestEngine&);  // true when the call took effect
   const char* record;
@@ -226,15 +225,14 @@ TEST_P(EngineOwnThreadCalls, FailWithoutJoiningAndTheOwnerStopsLater) {
 INSTANTIATE_TEST_SUITE_P(
     Misuse, EngineOwnThreadCalls,
     ::testing::Values(
-        OwnThreadCall{"StopFromCallback", true, stopFromOwnThread,
+        OwnThreadCall{{"StopFromCallback"}, true, stopFromOwnThread,
                       "Cannot stop the engine's threads from one of its own threads"},
-        OwnThreadCall{"StopFromProcessCommand", false, stopFromOwnThread,
+        OwnThreadCall{{"StopFromProcessCommand"}, false, stopFromOwnThread,
                       "Cannot stop the engine's threads from one of its own threads"},
-        OwnThreadCall{"SenderCountFromCallback", true, setSendersFromOwnThread,
+        OwnThreadCall{{"SenderCountFromCallback"}, true, setSendersFromOwnThread,
                       "Cannot change the thread count from one of the engine's own threads"},
-        OwnThreadCall{"CallbackCountFromProcessCommand", false, setCallbacksFromOwnThread,
-                      "Cannot change the thread count from one of the engine's own threads"}),
-    [](const ::testing::TestParamInfo<OwnThreadCall>& info) { return std::string(info.param.name); });
+        OwnThreadCall{{"CallbackCountFromProcessCommand"}, false, setCallbacksFromOwnThread,
+                      "Cannot change the thread count from one of the engine's own threads"}), ByName());
 
 struct ThreadCounts {
   std::uint32_t constructedSenders, constructedCallbacks;
@@ -348,8 +346,7 @@ TEST(EngineMisuse, ACommandThatProcessingTookAwayIsSkipped) {
   EXPECT_EQ(FakeCommand::live, 0);
 }
 
-struct Destruction {
-  const char* name;
+struct Destruction : Named {
   bool stopFirst;        // queue commands on a stopped engine, then destroy it
   int deletedUncompleted;
   const char* record;
@@ -382,16 +379,14 @@ TEST_P(EngineDestruction, LeavesNoThreadAndCountsWhatItDeletes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Destroyed, EngineDestruction,
-    ::testing::Values(Destruction{"QueuedWhileStopped", true, 5,
+    ::testing::Values(Destruction{{"QueuedWhileStopped"}, true, 5,
                                   "5 queued commands deleted with the engine without completion"},
-                      Destruction{"RunningWithoutStop", false, 0,
-                                  "Engine destroyed with its threads running; stopping them"}),
-    [](const ::testing::TestParamInfo<Destruction>& info) { return std::string(info.param.name); });
+                      Destruction{{"RunningWithoutStop"}, false, 0,
+                                  "Engine destroyed with its threads running; stopping them"}), ByName());
 
 // The last owner of the engine is dropped on one of its own threads; the engine must neither
 // join that thread nor leave any other running.
-struct OwnThreadDestruction {
-  const char* name;
+struct OwnThreadDestruction : Named {
   bool fromCallback;  // else from processCommand
 };
 
@@ -424,11 +419,8 @@ TEST_P(EngineOwnThreadDestruction, CompletesEveryCommandOnceAndLeavesNoThreadBeh
 }
 
 INSTANTIATE_TEST_SUITE_P(Dropped, EngineOwnThreadDestruction,
-                         ::testing::Values(OwnThreadDestruction{"InCallback", true},
-                                           OwnThreadDestruction{"InProcessCommand", false}),
-                         [](const ::testing::TestParamInfo<OwnThreadDestruction>& info) {
-                           return std::string(info.param.name);
-                         });
+                         ::testing::Values(OwnThreadDestruction{{"InCallback"}, true},
+                                           OwnThreadDestruction{{"InProcessCommand"}, false}), ByName());
 
 }  // namespace
 }  // namespace vesk::core::enginetest

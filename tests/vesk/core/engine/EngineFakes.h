@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -15,11 +16,25 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "vesk/core/AsyncEngine.h"
 #include "vesk/core/Logging.h"
 #include "vesk/core/QueueableCommand.h"
 
 namespace vesk::core::enginetest {
+
+// A case of a parameterised test, printed and named by its name.
+struct Named {
+  const char* name;
+};
+inline std::ostream& operator<<(std::ostream& out, const Named& named) { return out << named.name; }
+struct ByName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
 
 // Counts shrink twentyfold for the run under valgrind.
 inline int scaled(int count) {

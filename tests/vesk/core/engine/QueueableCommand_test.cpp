@@ -23,8 +23,7 @@ TEST(QueueableCommand, StartsWithEmptySettings) {
   EXPECT_EQ(s.duration, 0.0);
 }
 
-struct TakeOver {
-  const char* name;
+struct TakeOver : Named {
   void (*apply)(FakeCommand& target, const FakeCommand& source);
   bool takesSettings;
   bool takesNames;
@@ -71,18 +70,17 @@ TEST_P(QueueableCommandTakeOver, CopiesWhatItShouldAndSharesTheBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, QueueableCommandTakeOver,
     ::testing::Values(
-        TakeOver{"SetQueueSettings",
+        TakeOver{{"SetQueueSettings"},
                  [](FakeCommand& t, const FakeCommand& s) { t.setQueueSettings(s.getQueueSettings()); }, true, false},
-        TakeOver{"CopyAsQueueable", [](FakeCommand& t, const FakeCommand& s) { t.copy(s); }, true, true},
-        TakeOver{"CopyAsCommand", [](FakeCommand& t, const FakeCommand& s) { t.copy(static_cast<const Command&>(s)); },
+        TakeOver{{"CopyAsQueueable"}, [](FakeCommand& t, const FakeCommand& s) { t.copy(s); }, true, true},
+        TakeOver{{"CopyAsCommand"}, [](FakeCommand& t, const FakeCommand& s) { t.copy(static_cast<const Command&>(s)); },
                  false, true},
-        TakeOver{"Clone",
+        TakeOver{{"Clone"},
                  [](FakeCommand& t, const FakeCommand& s) {
                    std::unique_ptr<Command> clone = s.clone();
                    t.copy(dynamic_cast<const QueueableCommand&>(*clone));
                  },
-                 true, true}),
-    [](const ::testing::TestParamInfo<TakeOver>& info) { return std::string(info.param.name); });
+                 true, true}), ByName());
 
 }  // namespace
 }  // namespace vesk::core::enginetest
