@@ -185,8 +185,8 @@ void AsyncEngine::ioSender(std::int32_t slot) {
     processCommand(slot, command);
     if (engineThread.orphaned) {
       // The engine went during processCommand; no call-back thread is left to complete it.
-      if (command) command->complete();
       VESK_LOG(Severity::debug, "Leaving sender thread: slot " + std::to_string(slot));
+      if (command) command->complete();
       return;
     }
     if (!command) {
@@ -219,11 +219,11 @@ void AsyncEngine::ioCallback(std::int32_t slot) {
     }
     callbackQueueNotFull.notify_one();
     command->complete();
-    command.reset();
     if (engineThread.orphaned) {
       VESK_LOG(Severity::debug, "Leaving callback thread: slot " + std::to_string(slot));
       return;
     }
+    command.reset();
   }
   callbackQueueNotEmpty.notify_all();
   VESK_LOG(Severity::debug, "Leaving callback thread: slot " + std::to_string(slot));

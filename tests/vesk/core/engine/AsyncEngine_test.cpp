@@ -47,6 +47,9 @@ struct Shape {
   std::uint32_t senders;
   std::uint32_t callbacks;
 };
+std::ostream& operator<<(std::ostream& out, const Shape& shape) {
+  return out << shape.senders << "x" << shape.callbacks;
+}
 
 class EngineThroughput : public ::testing::TestWithParam<Shape> {};
 
@@ -98,7 +101,7 @@ TEST_P(EngineThroughput, EveryCommandIsCompletedOnceOffTheAddingThreadsWithItsOu
 INSTANTIATE_TEST_SUITE_P(SendersByCallbacks, EngineThroughput,
                          ::testing::Values(Shape{1, 1}, Shape{4, 1}, Shape{1, 4}, Shape{4, 4}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
-                           return std::to_string(info.param.senders) + "x" + std::to_string(info.param.callbacks);
+                           return ::testing::PrintToString(info.param);
                          });
 
 TEST(EngineCycles, EveryStopCompletesWhatWasAccepted) {
@@ -273,8 +276,8 @@ TEST(EngineLifecycle, StartsOnFirstAddQueuesWhileStoppedAndRestartsAfterASetter)
   Completions done = makeCompletions(total);
   addAll(engine, done.get(), total);
   EXPECT_EQ(engine.startingCalls, 1);
-  EXPECT_EQ(log.count("add: Sender and callback threads not created. Doing so now."), 1);
   ASSERT_TRUE(engine.stopThreads());
+  EXPECT_EQ(log.count("add: Sender and callback threads not created. Doing so now."), 1);
   EXPECT_EQ(engine.stoppedCalls, 1);
   EXPECT_EQ(completedOnce(done.get(), total), total);
   for (const char* leaving : {"ioSender: Leaving sender thread: slot 0\n", "ioSender: Leaving sender thread: slot 1\n",
@@ -293,8 +296,8 @@ TEST(EngineLifecycle, StartsOnFirstAddQueuesWhileStoppedAndRestartsAfterASetter)
   Completion next;
   engine.add(makeCommand(next));
   EXPECT_EQ(engine.startingCalls, 2);
-  EXPECT_EQ(log.count("add: Sender and callback threads not created. Doing so now."), 2);
   ASSERT_TRUE(engine.stopThreads());
+  EXPECT_EQ(log.count("add: Sender and callback threads not created. Doing so now."), 2);
   EXPECT_EQ(late.calls, 1);
   EXPECT_EQ(next.calls, 1);
   EXPECT_EQ(log.count("ioSender: Leaving sender thread: slot 0\n"), 2);

@@ -111,11 +111,10 @@ class Gate {
   }
 
  private:
+  // Notifies under the lock: a thread let through may destroy the gate's owner.
   void set(bool value) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      isOpen = value;
-    }
+    std::lock_guard<std::mutex> lock(mutex);
+    isOpen = value;
     changed.notify_all();
   }
   std::mutex mutex;
