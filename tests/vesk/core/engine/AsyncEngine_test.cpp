@@ -126,6 +126,47 @@ TEST(EngineCycles, EveryStopCompletesWhatWasAccepted) {
   EXPECT_EQ(TestEngine::live, 0);
 }
 
+// Commands added while another thread stops the engine are either completed or queued for a
+// restart; none starts threads after the stop, and none disappears uncounted.
+TEST(EngineCycles, AddRacingAStopStartsNothingAfterItAndLosesNothingUncounted) {
+  Watchdog watchdog("add racing stopThreads");
+  LogCapture log;
+  const int rounds = scaled(200);
+  int uncounted = 0, restarted = 0;
+  for (int round = 0; round < rounds; ++round) {
+    constexpr int most = 300;
+    Completions done = makeCompletions(most);
+    std::atomic<int> accepted{0};
+    log.clear();
+    {
+      TestEngine engine(2, 2);
+      engine.add(makeCommand(done[0]));
+      ++accepted;
+      std::thread adder([&] {
+        try {
+          for (int i = 1; i < most; ++i) {
+            engine.add(makeCommand(done[i]));
+            ++accepted;
+          }
+        } catch (const Status&) {
+          // full and no sender left: refused, the rest is not tried
+        }
+      });
+      std::this_thread::sleep_for(std::chrono::microseconds(50 * (round % 20)));
+      engine.stopThreads();
+      adder.join();
+      restarted += engine.startingCalls != 1 ? 1 : 0;
+    }
+    const int completed = completedOnce(done.get(), most);
+    const int deleted = log.firstNumberBefore(" queued commands deleted with the engine without completion");
+    uncounted += completed + deleted != accepted ? 1 : 0;
+    watchdog.progress();
+  }
+  EXPECT_EQ(restarted, 0);
+  EXPECT_EQ(uncounted, 0);
+  EXPECT_EQ(FakeCommand::live, 0);
+}
+
 TEST(EngineBackPressure, AddBlocksWhileSixtyFourCommandsWaitToBeSent) {
   constexpr int total = 70;
   Completions done = makeCompletions(total);

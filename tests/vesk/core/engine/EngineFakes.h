@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -257,6 +258,16 @@ class LogCapture {
     disableMemoryLog();
   }
   std::string text() { return getMemoryLog()->str(); }
+  void clear() { clearMemoryLog(); }
+  // The number written right before the text in the first record holding it; 0 without one.
+  int firstNumberBefore(const std::string& part) {
+    const std::string log = text();
+    const auto at = log.find(part);
+    if (at == std::string::npos) return 0;
+    auto start = at;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(log[start - 1]))) --start;
+    return std::stoi(log.substr(start, at - start));
+  }
   int count(const std::string& part) {
     const std::string log = text();
     int found = 0;
