@@ -43,6 +43,27 @@ int completedMoreThanOnce(const Completion* done, int count) {
   return more;
 }
 
+// Adds done[from, to) on a thread of its own, counting the adds that returned.
+class BackgroundAdder {
+ public:
+  BackgroundAdder(AsyncEngine& engine, Completion* done, int from, int to)
+      : thread([this, &engine, done, from, to] {
+          for (int i = from; i < to; ++i) {
+            engine.add(makeCommand(done[i]));
+            ++added;
+          }
+        }) {}
+  ~BackgroundAdder() {
+    if (thread.joinable()) thread.join();
+  }
+  void join() { thread.join(); }
+
+  std::atomic<int> added{0};
+
+ private:
+  std::thread thread;
+};
+
 struct Shape {
   std::uint32_t senders;
   std::uint32_t callbacks;
@@ -175,20 +196,14 @@ TEST(EngineBackPressure, AddBlocksWhileSixtyFourCommandsWaitToBeSent) {
   engine.add(makeCommand(done[0]));
   ASSERT_TRUE(waitUntil([&] { return engine.senderGate.waiting() == 1; }));
 
-  std::atomic<int> added{0};
-  std::thread adder([&] {
-    for (int i = 1; i < total; ++i) {
-      engine.add(makeCommand(done[i]));
-      ++added;
-    }
-  });
-  ASSERT_TRUE(waitUntil([&] { return added == 64; }));
+  BackgroundAdder adder(engine, done.get(), 1, total);
+  EXPECT_TRUE(waitUntil([&] { return adder.added == 64; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(added, 64) << "the 65th add must wait for room";
+  EXPECT_EQ(adder.added, 64) << "the 65th add must wait for room";
 
   engine.senderGate.open();
   adder.join();
-  EXPECT_EQ(added, total - 1);
+  EXPECT_EQ(adder.added, total - 1);
   ASSERT_TRUE(engine.stopThreads());
   EXPECT_EQ(completedOnce(done.get(), total), total);
 }
@@ -200,19 +215,13 @@ TEST(EngineBackPressure, AtMostOneHundredTwentyEightCommandsWaitForCompletion) {
   done[0].hold = &callbackGate;
   TestEngine engine(1, 1);
 
-  std::atomic<int> added{0};
-  std::thread adder([&] {
-    for (int i = 0; i < total; ++i) {
-      engine.add(makeCommand(done[i]));
-      ++added;
-    }
-  });
+  BackgroundAdder adder(engine, done.get(), 0, total);
   // Settles with one command in its call-back, 128 waiting for completion, one held by the
   // sender and 64 waiting to be sent.
-  ASSERT_TRUE(waitUntil([&] { return added == 194; }));
+  EXPECT_TRUE(waitUntil([&] { return adder.added == 194; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(engine.processed, 130);
-  EXPECT_EQ(added, 194);
+  EXPECT_EQ(adder.added, 194);
 
   callbackGate.open();
   adder.join();
