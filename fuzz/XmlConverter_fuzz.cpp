@@ -1,0 +1,36 @@
+// Replies of the features library and saved files are read by the XML reader: no text may crash
+// it, and whatever tree it builds must be written and read back unchanged.
+
+#include <cstdint>
+#include <string>
+
+#include "vesk/core/Logging.h"
+#include "vesk/core/XmlConverter.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool loggingReady = (vesk::core::initLogging(), true);  // set up and off
+  (void)loggingReady;
+  using namespace vesk::core;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+
+  const auto tree = XmlConverter::toXml(text);
+  if (!tree) return 0;
+  const std::string written = toXmlString(*tree);
+  check(toXmlString(*tree->clone()) == written);
+  tree->find("", "", "", 255);
+
+  // A value holding a zero byte (from "&#0;") ends the written text for any reader.
+  if (written.find('\0') != std::string::npos) return 0;
+  const auto reread = XmlConverter::toXml(written);
+  check(reread != nullptr);
+  check(toXmlString(*reread) == written);
+  return 0;
+}

@@ -1,0 +1,108 @@
+#include "simulator/Scenario.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+namespace quillon::simulator {
+
+namespace {
+
+using boost::property_tree::ptree;
+
+// Far above the benchmark scale; guards against a typo that would exhaust memory.
+constexpr std::size_t maximumDrives = 4096;
+constexpr std::size_t maximumProperties = 10000;
+
+const std::map<std::string, ReceiveFault> receiveFaults = {
+    {"none", ReceiveFault::none},
+    {"zeroWithoutBuffer", ReceiveFault::zeroWithoutBuffer},
+    {"tooSmallTwice", ReceiveFault::tooSmallTwice},
+    {"status", ReceiveFault::status},
+    {"unparsable", ReceiveFault::unparsable},
+    {"large", ReceiveFault::large},
+};
+
+// A number of the entry, or the fallback when the entry is absent; a text that is no number of
+// the type throws (the tree's own getters would silently return the fallback).
+template <class Number>
+Number number(const ptree& entry, const char* key, Number fallback) {
+  const auto text = entry.get_optional<std::string>(key);
+  if (!text) return fallback;
+  std::istringstream stream(*text);
+  Number value{};
+  if (!(stream >> value) || !stream.eof()) throw std::runtime_error(std::string(key) + " is no number: " + *text);
+  return value;
+}
+
+std::optional<StatusTexts> statusTexts(const ptree& entry, const char* key) {
+  const auto node = entry.get_child_optional(key);
+  if (!node) return std::nullopt;
+  return StatusTexts{node->get("category", ""), node->get("code", ""), node->get("message", "")};
+}
+
+FeatureFault featureFault(const ptree& entry) {
+  FeatureFault fault;
+  fault.status = statusTexts(entry, "status");
+  fault.nestedStatus = statusTexts(entry, "nestedStatus");
+  if (const auto code = entry.get_optional<std::string>("healthScanStatusCode")) fault.healthScanStatusCode = *code;
+  if (const auto list = entry.get_child_optional("outputObjects")) {
+    for (const auto& item : *list) {
+      const ptree& object = item.second;
+      const auto properties = object.get_child_optional("properties");
+      fault.outputObjects.push_back(
+          {object.get("name", ""), object.get("key", ""), properties ? toRecord(*properties) : Record()});
+    }
+  }
+  if (const auto list = entry.get_child_optional("dataObjects")) {
+    for (const auto& item : *list) {
+      const ptree& object = item.second;
+      DataObject data{object.get("name", ""), object.get("key", ""), std::nullopt, statusTexts(object, "status")};
+      if (const auto payload = object.get_optional<std::string>("payload")) data.payload = *payload;
+      fault.dataObjects.push_back(std::move(data));
+    }
+  }
+  const std::string receive = entry.get("receive", "none");
+  const auto found = receiveFaults.find(receive);
+  if (found == receiveFaults.end()) throw std::runtime_error("unknown receive fault " + receive);
+  fault.receive = found->second;
+  fault.receiveStatus = number<std::int32_t>(entry, "receiveStatus", 0);
+  fault.replySize = number<std::size_t>(entry, "replySize", 0);
+  return fault;
+}
+
+}  // namespace
+
+const FeatureFault* Scenario::faultFor(const std::string& feature) const {
+  auto found = features.find(feature);
+  if (found == features.end()) found = features.find("*");
+  return found == features.end() ? nullptr : &found->second;
+}
+
+bool Scenario::load(const std::string& path, Scenario& scenario, std::string& error) {
+  try {
+    ptree tree;
+    boost::property_tree::read_json(path, tree);
+    Scenario loaded;
+    loaded.driveCount = number<std::size_t>(tree, "drives.count", 0);
+    loaded.propertiesPerDrive = number<std::size_t>(tree, "drives.properties", 0);
+    if (loaded.driveCount > maximumDrives || loaded.propertiesPerDrive > maximumProperties) {
+      throw std::runtime_error("drives.count or drives.properties too large");
+    }
+    if (tree.get_optional<std::string>("enableLogger")) {
+      loaded.enableLoggerStatus = number<std::int32_t>(tree, "enableLogger", 0);
+    }
+    if (const auto features = tree.get_child_optional("features")) {
+      for (const auto& [name, entry] : *features) loaded.features[name] = featureFault(entry);
+    }
+    scenario = std::move(loaded);
+    return true;
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return false;
+  }
+}
+
+}  // namespace quillon::simulator

@@ -1,0 +1,123 @@
+#include "simulator/Simulator.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "simulator/RequestHandler.h"
+#include "simulator/StateFile.h"
+#include "simulator/Statuses.h"
+
+namespace quillon::simulator {
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+void appendLine(const std::string& path, const std::string& line) {
+  if (path.empty()) return;
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  file << line << '\n';
+}
+
+std::string text(const char* data, std::uint64_t length) {
+  return data == nullptr ? std::string() : std::string(data, length);
+}
+
+}  // namespace
+
+Simulator& Simulator::instance() {
+  static Simulator simulator;
+  return simulator;
+}
+
+void Simulator::logCall(const std::string& line) { appendLine(environment("QUILLON_SIM_CALL_LOG"), line); }
+
+void Simulator::initialise() {
+  jobs.clear();
+  scenario = Scenario();
+  setupFailure.reset();
+  libraryLogPath.clear();
+  statePath = environment("QUILLON_SIM_STATE");
+  std::string error;
+  const std::string scenarioPath = environment("QUILLON_SIM_SCENARIO");
+  if (!scenarioPath.empty() && !Scenario::load(scenarioPath, scenario, error)) {
+    setupFailure = vesk::core::Status(vesk::core::StatusCategory::job, 7, "Unusable scenario file: " + error);
+  }
+  model = scenario.driveCount > 0 ? DriveModel::generated(scenario.driveCount, scenario.propertiesPerDrive)
+                                  : DriveModel::defaults();
+  if (!statePath.empty() && !loadState(statePath, model, error)) {
+    setupFailure = vesk::core::Status(vesk::core::StatusCategory::job, 7, "Unusable state file: " + error);
+  }
+  initialised = true;
+}
+
+void Simulator::ensureInitialised() {
+  if (!initialised) initialise();
+}
+
+void Simulator::writeLibraryLog(const std::string& line) const { appendLine(libraryLogPath, line); }
+
+std::int32_t Simulator::registerDeviceManager(void*) { return 0; }
+
+std::int32_t Simulator::load(std::int32_t) {
+  std::lock_guard<std::mutex> lock(mutex);
+  initialise();
+  return 0;
+}
+
+std::int32_t Simulator::send(const char* request, std::uint64_t length, std::uint64_t* jobId) {
+  if (jobId == nullptr || (request == nullptr && length > 0)) return statuses::refusedCode;
+  const std::string requestText = text(request, length);
+  appendLine(environment("QUILLON_SIM_REQUEST_LOG"), requestText);
+  std::lock_guard<std::mutex> lock(mutex);
+  ensureInitialised();
+  if (setupFailure) {
+    *jobId = jobs.add(statusReply(*setupFailure));
+    return 0;
+  }
+  Reply reply = RequestHandler(model, scenario).handle(requestText);
+  if (reply.changedDrives && !statePath.empty()) {
+    std::string error;
+    if (!saveState(statePath, model, error)) reply.text = statusReply({vesk::core::StatusCategory::job, 7, error});
+  }
+  writeLibraryLog("request of " + std::to_string(length) + " bytes answered with " +
+                  std::to_string(reply.text.size()) + " bytes");
+  *jobId = jobs.add(std::move(reply.text), reply.receive, reply.receiveStatus);
+  return 0;
+}
+
+std::int32_t Simulator::receive(std::uint64_t jobId, std::uint8_t* buffer, std::uint64_t* size) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return jobs.receive(jobId, buffer, size);
+}
+
+std::int32_t Simulator::enableLogger(const char* path, std::uint64_t length, std::int32_t, std::int32_t suppress) {
+  std::lock_guard<std::mutex> lock(mutex);
+  ensureInitialised();
+  if (scenario.enableLoggerStatus) return *scenario.enableLoggerStatus;
+  if (suppress != 0) {
+    libraryLogPath.clear();
+    return 0;
+  }
+  const std::string logPath = text(path, length);
+  if (logPath.empty() || !std::ofstream(logPath, std::ios::binary | std::ios::app)) return statuses::refusedCode;
+  libraryLogPath = logPath;
+  writeLibraryLog("logging to " + logPath);
+  return 0;
+}
+
+std::int32_t Simulator::setLsiPath(const char* path, std::uint64_t length) {
+  return path == nullptr && length > 0 ? statuses::refusedCode : 0;
+}
+
+std::int32_t Simulator::unload() {
+  std::lock_guard<std::mutex> lock(mutex);
+  jobs.clear();
+  initialised = false;
+  return 0;
+}
+
+}  // namespace quillon::simulator

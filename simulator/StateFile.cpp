@@ -1,0 +1,53 @@
+#include "simulator/StateFile.h"
+
+#include <sstream>
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include "vesk/core/File.h"
+
+namespace quillon::simulator {
+
+namespace {
+using boost::property_tree::ptree;
+}  // namespace
+
+bool loadState(const std::string& path, DriveModel& model, std::string& error) {
+  const std::string text = vesk::core::File::readText(path);
+  if (text.empty()) return true;
+  try {
+    std::istringstream stream(text);
+    ptree tree;
+    boost::property_tree::read_json(stream, tree);
+    std::vector<Drive> drives = model.drives();
+    for (const auto& entry : tree.get_child("drives")) {
+      const Drive saved = DriveModel::fromTree(entry.second);
+      for (Drive& drive : drives) {
+        if (drive.serialNumber() != saved.serialNumber()) continue;
+        const bool boot = drive.boot;
+        drive = saved;
+        drive.boot = boot;
+      }
+    }
+    model.drives() = std::move(drives);
+    return true;
+  } catch (const std::exception& failure) {
+    error = "unreadable state file " + path + ": " + failure.what();
+    return false;
+  }
+}
+
+bool saveState(const std::string& path, const DriveModel& model, std::string& error) {
+  ptree drives;
+  for (const Drive& drive : model.drives()) drives.push_back({"", DriveModel::toTree(drive)});
+  ptree tree;
+  tree.add_child("drives", drives);
+  std::ostringstream text;
+  boost::property_tree::write_json(text, tree);
+  if (vesk::core::File::writeSafely(path, text.str())) return true;
+  error = "cannot write the state file " + path;
+  return false;
+}
+
+}  // namespace quillon::simulator

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "simulator/DriveModel.h"
+
+namespace quillon::simulator {
+
+// The drive state that commands change, kept between processes in the file named by
+// QUILLON_SIM_STATE: {"drives": [drive, ...]}, each drive in the form of the default drives,
+// matched to the model's drives by serial number.
+
+// Applies a saved state to the model. An absent or empty file is no state; false with a reason
+// when the file cannot be read or parsed, and the model is left as it was.
+bool loadState(const std::string& path, DriveModel& model, std::string& error);
+
+// Writes every drive's state; the old file is replaced only once the new one is complete.
+bool saveState(const std::string& path, const DriveModel& model, std::string& error);
+
+}  // namespace quillon::simulator

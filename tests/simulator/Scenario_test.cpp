@@ -1,0 +1,155 @@
+#include "simulator/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "simulator/RequestHandler.h"
+#include "simulator/SimulatorTestSupport.h"
+#include "support/TempDir.h"
+
+namespace quillon::simulator {
+namespace {
+
+using test::parseReply;
+using test::requestText;
+
+class Faults : public testing::Test {
+ protected:
+  // Loads a scenario file with this JSON text.
+  void use(const std::string& json) {
+    const std::string path = folder.file("scenario.json");
+    std::ofstream(path) << json;
+    std::string error;
+    ASSERT_TRUE(Scenario::load(path, scenario, error)) << error;
+  }
+  Reply answer(const std::string& feature, const std::string& method = "GetProperties") {
+    return RequestHandler(model, scenario).handle(requestText(feature, method, {{"Index", "0"}}));
+  }
+
+  test::TempDir folder;
+  DriveModel model = DriveModel::defaults();
+  Scenario scenario;
+};
+
+TEST_F(Faults, ReplacesTheStatusWithTheTextsAsWritten) {
+  use(R"({"features": {"SMART": {"status": {"category": "10", "code": "0x5", "message": ""}}}})");
+  const auto reply = parseReply(answer("SMART").text);
+  EXPECT_EQ(reply.category, "10");
+  EXPECT_EQ(reply.code, "0x5");
+  EXPECT_EQ(reply.message, "");
+  EXPECT_EQ(parseReply(answer("KorvoSSD").text).code, "0") << "other features keep their answers";
+}
+
+TEST_F(Faults, AddsNestedStatusHealthCodeAndExtraObjectsToTheOutput) {
+  use(R"({"features": {"HealthScan": {
+           "nestedStatus": {"category": "10", "code": "7", "message": "Drive busy"},
+           "healthScanStatusCode": "12",
+           "outputObjects": [{"name": "Extra", "key": "1", "properties": {"Note": "added"}}]}}})");
+  const auto reply = parseReply(answer("HealthScan", "Method").text);
+  EXPECT_EQ(reply.code, "0");
+  ASSERT_NE(reply.output, nullptr);
+  EXPECT_EQ(test::propertiesOf(*reply.output).at("HealthScanStatusCode"), "12");
+  const Element* nested = reply.outputObject("Status");
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->attribute("category"), "status");
+  EXPECT_EQ(test::propertiesOf(*nested), (test::Values{{"Category", "10"}, {"Code", "7"}, {"Message", "Drive busy"}}));
+  const Element* extra = reply.outputObject("Extra");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->attribute("key"), "1");
+  EXPECT_EQ(test::propertiesOf(*extra).at("Note"), "added");
+}
+
+TEST_F(Faults, WritesDataObjectsAsGiven) {
+  use(R"({"features": {"Nlog": {"dataObjects": [
+           {"name": "../escape", "key": "a/b", "payload": "ABC"},
+           {"name": "Nlog", "key": "..", "payload": "not hex"},
+           {"name": "Nlog", "key": "9"},
+           {"name": "Nlog", "key": "8", "payload": "00", "status": {"category": "10", "code": "4", "message": "No log"}}]}}})");
+  const auto reply = parseReply(answer("Nlog", "Method").text);
+  ASSERT_NE(reply.output, nullptr);
+  const auto& objects = reply.output->objects;
+  ASSERT_EQ(objects.size(), 5u) << "the drive's own log, then the scenario's";
+  EXPECT_EQ(objects[1].attribute("name"), "../escape");
+  EXPECT_EQ(objects[1].attribute("key"), "a/b");
+  EXPECT_EQ(objects[1].properties.front().attribute("value"), "ABC");
+  EXPECT_EQ(objects[1].properties.front().attribute("category"), "payload");
+  EXPECT_EQ(objects[2].properties.front().attribute("value"), "not hex");
+  EXPECT_TRUE(objects[3].properties.empty());
+  ASSERT_EQ(objects[4].objects.size(), 1u);
+  EXPECT_EQ(test::propertiesOf(objects[4].objects.front()).at("Code"), "4");
+}
+
+TEST_F(Faults, MatchesTheExactFeatureBeforeTheWildcard) {
+  use(R"({"features": {"*": {"status": {"category": "11", "code": "9", "message": "Blocked"}},
+                       "SMART": {"healthScanStatusCode": "1"}}})");
+  EXPECT_EQ(parseReply(answer("KorvoSSD").text).code, "9");
+  EXPECT_EQ(parseReply(answer("SMART").text).code, "0");
+}
+
+TEST_F(Faults, SpoilsOrPadsTheReplyText) {
+  use(R"({"features": {"SMART": {"receive": "unparsable"},
+                       "KorvoSSD": {"receive": "large", "replySize": 3000000},
+                       "Nlog": {"receive": "status", "receiveStatus": -1}}})");
+  EXPECT_FALSE(readDocument(answer("SMART").text));
+
+  const Reply large = answer("KorvoSSD");
+  EXPECT_GE(large.text.size(), 3000000u);
+  EXPECT_LT(large.text.size(), 3001000u);
+  const auto parsed = parseReply(large.text);
+  EXPECT_EQ(parsed.code, "0");
+  EXPECT_EQ(parsed.attributeLists().at("Korvo SSD 0").at("SerialNumber"), "SIMNV0000000001");
+
+  const Reply refused = answer("Nlog", "Method");
+  EXPECT_EQ(refused.receive, ReceiveFault::status);
+  EXPECT_EQ(refused.receiveStatus, -1);
+}
+
+struct BadScenario {
+  const char* name;
+  const char* json;
+};
+
+// Names the case in test listings.
+void PrintTo(const BadScenario& sample, std::ostream* out) { *out << sample.name; }
+
+class ScenarioFile : public testing::TestWithParam<BadScenario> {};
+
+TEST_P(ScenarioFile, IsRefusedWithAReason) {
+  test::TempDir folder;
+  const std::string path = folder.file("scenario.json");
+  std::ofstream(path) << GetParam().json;
+  Scenario scenario;
+  scenario.driveCount = 3;
+  std::string error;
+  EXPECT_FALSE(Scenario::load(path, scenario, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(scenario.driveCount, 3u) << "a refused file changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ScenarioFile,
+                         testing::Values(BadScenario{"NotJson", "features: none"},
+                                         BadScenario{"UnknownReceiveFault", R"({"features": {"SMART": {"receive": "later"}}})"},
+                                         BadScenario{"StatusNotANumber", R"({"features": {"SMART": {"receiveStatus": "x"}}})"},
+                                         BadScenario{"TooManyDrives", R"({"drives": {"count": 100000}})"},
+                                         BadScenario{"LoggerStatusNotANumber", R"({"enableLogger": "no"})"}),
+                         [](const testing::TestParamInfo<BadScenario>& info) { return std::string(info.param.name); });
+
+TEST(ScenarioFile, MissingFileIsRefused) {
+  Scenario scenario;
+  std::string error;
+  EXPECT_FALSE(Scenario::load("/nonexistent/scenario.json", scenario, error));
+}
+
+TEST(DriveScale, GeneratesTheBenchmarkScale) {
+  const DriveModel model = DriveModel::generated(256, 300);
+  ASSERT_EQ(model.drives().size(), 256u);
+  EXPECT_EQ(model.drives()[255].value("Index"), "255");
+  EXPECT_EQ(model.drives()[255].values.size(), 300u);
+  EXPECT_NE(model.drives()[1].serialNumber(), model.drives()[2].serialNumber());
+}
+
+}  // namespace
+}  // namespace quillon::simulator

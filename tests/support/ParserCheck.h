@@ -1,0 +1,30 @@
+#pragma once
+
+// Runs a real parser over a text: python3's json module for JSON, xmllint for XML. A parser's
+// complaint goes to the test's standard error.
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace quillon::test {
+
+// Pipes the text into the shell command; true when the command read it and exited with 0.
+inline bool commandAccepts(const std::string& command, const std::string& text) {
+  std::signal(SIGPIPE, SIG_IGN);  // a parser that stops reading early must not end the test
+  FILE* pipe = popen(command.c_str(), "w");
+  if (pipe == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), pipe) == text.size();
+  const int status = pclose(pipe);
+  return written && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline bool parsesAsJson(const std::string& text) {
+  return commandAccepts("python3 -c 'import json,sys; json.load(sys.stdin)'", text);
+}
+
+inline bool parsesAsXml(const std::string& text) { return commandAccepts("xmllint --noout -", text); }
+
+}  // namespace quillon::test

@@ -1,0 +1,243 @@
+#include "vesk/core/File.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <set>
+
+#include <boost/filesystem.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace vesk::core {
+namespace {
+
+namespace fs = boost::filesystem;
+using ::testing::HasSubstr;
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> namesIn(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A folder with one of each kind of path the tests ask about.
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(path("file"), "content");
+    writeFile(path("empty"), "");
+    fs::create_directory(path("dir"));
+    fs::create_symlink(path("file"), path("linkToFile"));
+    fs::create_symlink(path("dir"), path("linkToDir"));
+    fs::create_symlink(path("missing"), path("dangling"));
+    fs::create_symlink(path("loop"), path("loop"));
+  }
+  std::string path(const std::string& name) const { return dir.file(name); }
+
+  quillon::test::TempDir dir;
+};
+
+struct PathCase {
+  const char* name;
+  bool expected;
+};
+
+TEST_F(FileTest, ReadTextGivesTheWholeContentOrNothing) {
+  writeFile(path("bytes"), std::string("a\r\n\0b\n", 6));
+  EXPECT_EQ(File::readText(path("bytes")), std::string("a\r\n\0b\n", 6));
+  EXPECT_EQ(File::readText(path("file")), "content");
+  EXPECT_EQ(File::readText(path("empty")), "");
+  EXPECT_EQ(File::readText(path("missing")), "");
+  EXPECT_EQ(File::readText(path("dir")), "");
+}
+
+TEST_F(FileTest, PathTests) {
+  struct Case {
+    const char* name;
+    bool readable;
+    bool directory;
+    bool symlink;
+  };
+  const Case cases[] = {
+      {"file", true, false, false},      {"dir", true, true, false},         {"missing", false, false, false},
+      {"linkToFile", true, false, true}, {"linkToDir", true, true, true},    {"dangling", false, false, true},
+      {"file/below", false, false, false},
+      // Its own status cannot be read (too many links), so it is never to be used.
+      {"loop/below", false, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(File::isReadable(path(c.name)), c.readable) << c.name;
+    EXPECT_EQ(File::exists(path(c.name)), c.directory) << c.name;
+    EXPECT_EQ(File::isSymlink(path(c.name)), c.symlink) << c.name;
+  }
+  EXPECT_FALSE(File::exists(""));
+  EXPECT_FALSE(File::isSymlink(""));
+}
+
+TEST_F(FileTest, SizeOfRegularFilesOnly) {
+  for (const PathCase& c : {PathCase{"file", true}, {"linkToFile", true}, {"empty", true}, {"dir", false},
+                            {"missing", false}, {"dangling", false}}) {
+    std::uint64_t size = 99;
+    EXPECT_EQ(File::getSize(path(c.name), size), c.expected) << c.name;
+    EXPECT_EQ(size, !c.expected ? 99U : std::string(c.name) == "empty" ? 0U : 7U) << c.name;
+  }
+  std::uint64_t size = 0;
+  EXPECT_THROW(File::getSize(path("loop/below"), size), fs::filesystem_error);
+}
+
+TEST_F(FileTest, WriteTextReplacesOrAppends) {
+  struct Case {
+    const char* before;  // null: no file
+    bool append;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a longer old text", false, "new"},
+      {"old ", true, "old new"},
+      {nullptr, false, "new"},
+      {nullptr, true, "new"},
+  };
+  for (const auto& c : cases) {
+    const std::string target = path("written");
+    fs::remove(target);
+    if (c.before != nullptr) writeFile(target, c.before);
+    EXPECT_TRUE(File::writeText(target, "new", c.append));
+    EXPECT_EQ(contentOf(target), c.after) << (c.before ? c.before : "(none)") << " append " << c.append;
+  }
+}
+
+TEST_F(FileTest, WriteTextReportsEveryFailure) {
+  EXPECT_FALSE(File::writeText(path("noSuchDir/file"), "x", false));
+  EXPECT_FALSE(fs::exists(path("noSuchDir")));
+  EXPECT_FALSE(File::writeText(path("dir"), "x", false));
+  // The bytes only fail when the buffer is flushed at close.
+  EXPECT_FALSE(File::writeText("/dev/full", "x", false));
+  EXPECT_FALSE(File::writeText("/dev/full", "x", true));
+}
+
+TEST_F(FileTest, WriteSafelyCreatesOrReplacesWholeFiles) {
+  const std::string target = path("safe");
+  ASSERT_TRUE(File::writeSafely(target, "first version, long"));
+  EXPECT_EQ(contentOf(target), "first version, long");
+  ASSERT_TRUE(File::writeSafely(target, std::string("2nd\0", 4)));
+  EXPECT_EQ(contentOf(target), std::string("2nd\0", 4));
+  ASSERT_TRUE(File::writeSafely(target, ""));
+  EXPECT_EQ(contentOf(target), "");
+  EXPECT_EQ(namesIn(dir.path()).count("safe"), 1U);
+  EXPECT_EQ(namesIn(dir.path()).size(), 8U) << "a temporary file was left";
+}
+
+TEST_F(FileTest, WriteSafelyKeepsPermissionsOrFollowsTheUmask) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  const std::string created = path("created");
+  ASSERT_TRUE(File::writeSafely(created, "x"));
+  struct stat info {};
+  ASSERT_EQ(stat(created.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+
+  chmod(created.c_str(), 0640);
+  ASSERT_TRUE(File::writeSafely(created, "y"));
+  ASSERT_EQ(stat(created.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640U);
+}
+
+TEST_F(FileTest, WriteSafelyRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);  // stands for a device: never a system path here
+  const std::set<std::string> before = namesIn(dir.path());
+  for (const char* name :
+       {"linkToFile", "dangling", "linkToDir", "dir", "loop", "loop/below", "noSuchDir/x", "fifo"}) {
+    EXPECT_FALSE(File::writeSafely(path(name), "x")) << name;
+  }
+  EXPECT_FALSE(File::writeSafely("", "x"));
+  EXPECT_EQ(fs::status(path("fifo")).type(), fs::fifo_file);
+  EXPECT_EQ(contentOf(path("file")), "content");
+  EXPECT_TRUE(fs::is_symlink(path("linkToFile")));
+  EXPECT_FALSE(fs::exists(path("missing")));
+  EXPECT_TRUE(fs::is_empty(path("dir")));
+  EXPECT_EQ(namesIn(dir.path()), before);
+}
+
+TEST_F(FileTest, WriteSafelyThatFailsKeepsTheOldFileAndNoTemporary) {
+  const std::set<std::string> before = namesIn(dir.path());
+  const std::string target = path("file");
+  // A file size limit makes the write itself fail after the temporary file exists.
+  const int result = quillon::test::runInChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{3, 3};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    return File::writeSafely(target, "longer than three bytes") ? 1 : 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(contentOf(target), "content");
+  EXPECT_EQ(namesIn(dir.path()), before);
+}
+
+TEST_F(FileTest, WriteSafelyRelativeToTheWorkingDirectory) {
+  const int result = quillon::test::runInChild([&] {
+    if (chdir(dir.path().c_str()) != 0) return 10;
+    return File::writeSafely("relative", "here") ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(contentOf(path("relative")), "here");
+}
+
+TEST_F(FileTest, ReadTrees) {
+  writeFile(path("tree.xml"), "<a><b>1</b><c x=\"2\"/></a>");
+  writeFile(path("tree.json"), R"({"a": {"b": "1"}})");
+  quillon::test::LogCapture log;
+  const auto xml = File::readXml(path("tree.xml"));
+  EXPECT_EQ(xml.get<std::string>("a.b"), "1");
+  EXPECT_EQ(xml.get<std::string>("a.c.<xmlattr>.x"), "2");
+  EXPECT_EQ(File::readJson(path("tree.json")).get<std::string>("a.b"), "1");
+  EXPECT_EQ(log.text(), "");
+}
+
+TEST_F(FileTest, UnreadableTreesAreEmpty) {
+  struct Case {
+    const char* content;  // null: no file
+    bool json;
+    const char* record;   // null: no record
+  };
+  const Case cases[] = {
+      {nullptr, false, nullptr},
+      {"<a><b>1</b>", false, "[error] File.cpp(96) readXml: Error parsing xml: "},
+      {"<a>1</a><", false, "[error] File.cpp(96) readXml: Error parsing xml: "},
+      {nullptr, true, "[error] File.cpp(117) readJson: Error parsing json: "},
+      {R"({"a": {"b": "1"})", true, "[error] File.cpp(117) readJson: Error parsing json: "},
+  };
+  for (const auto& c : cases) {
+    const std::string file = path("tree");
+    fs::remove(file);
+    if (c.content != nullptr) writeFile(file, c.content);
+    quillon::test::LogCapture log;
+    const auto tree = c.json ? File::readJson(file) : File::readXml(file);
+    EXPECT_TRUE(tree.empty()) << (c.content ? c.content : "(none)");
+    const std::string text = log.text();
+    if (c.record == nullptr) {
+      EXPECT_EQ(text, "");
+    } else {
+      EXPECT_THAT(text, HasSubstr(c.record));
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vesk::core

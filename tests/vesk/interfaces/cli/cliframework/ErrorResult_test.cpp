@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/ParserCheck.h"
+#include "vesk/interfaces/cli/cliframework/ErrorResult.h"
+#include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
+#include "vesk/interfaces/cli/cliframework/NotImplementedErrorResult.h"
+
+namespace cli::framework {
+namespace {
+
+using quillon::test::parsesAsJson;
+using quillon::test::parsesAsXml;
+
+std::string rendered(ResultBase& result, OutputType type) {
+  result.setOutputType(type);
+  return result.output();
+}
+
+TEST(ErrorResult, FormsWithAndWithoutPrefix) {
+  struct Case {
+    const char* prefix;
+    const char* lead;  // what the text form starts with
+  };
+  const Case cases[] = {{"", ""}, {"Slot", "Slot: "}};
+  for (const Case& c : cases) {
+    ErrorResult error(8, "Invalid slot number.", c.prefix);
+    const std::string text = std::string(c.lead) + "Error: Invalid slot number.";
+    EXPECT_EQ(rendered(error, OutputType::text), text);
+    EXPECT_EQ(rendered(error, OutputType::textTable), text);
+    EXPECT_EQ(rendered(error, OutputType::esxXml), "ERROR: " + text);
+    EXPECT_EQ(rendered(error, OutputType::xml), "<Error Type=\"8\">" + text + "</Error>\n");
+    EXPECT_EQ(rendered(error, OutputType::json),
+              "{\n\t\"Error_Type\":8,\n\t\"Error_Description\":\"" + text + "\"\n}\n");
+    EXPECT_EQ(rendered(error, OutputType::csv), "Error_Type,8,\nError_Description," + text + ",\n");
+    EXPECT_EQ(error.getErrorCode(), 8);
+  }
+}
+
+TEST(ErrorResult, LabelFollowsTheCode) {
+  struct Case {
+    std::int32_t code;
+    const char* label;
+  };
+  const Case cases[] = {{2, "Out of Memory"}, {201, "Syntax Error"}, {0, "Error"},
+                        {1, "Error"},         {3, "Error"},          {-2, "Error"}};
+  for (const Case& c : cases) {
+    const ErrorResult error(c.code, "m", "");
+    EXPECT_EQ(error.getErrorString(), c.label);
+    EXPECT_EQ(error.outputText(), std::string(c.label) + ": m");
+  }
+  const ErrorResult prefixOnly("Setup");
+  EXPECT_EQ(prefixOnly.getErrorCode(), ErrorCode::genericError);
+  EXPECT_EQ(prefixOnly.outputText(), "Setup: Error: ");
+}
+
+TEST(ErrorResult, AwkwardMessagesStayReadable) {
+  const std::string message = "bad <value> & \"quote\", 'x'\nsecond line\\ /\t\x01 ]]>";
+  ErrorResult error(5, message, "p<&>\"");
+  const std::string text = error.outputText();
+  EXPECT_TRUE(parsesAsXml(rendered(error, OutputType::xml)));
+  EXPECT_TRUE(parsesAsJson(rendered(error, OutputType::json)));
+  EXPECT_EQ(rendered(error, OutputType::csv),
+            "Error_Type,5,\nError_Description,"
+            "\"p<&>\"\": Error: bad <value> & \"\"quote\"\", 'x'\nsecond line\\ /\t\x01 ]]>\",\n");
+  EXPECT_EQ(rendered(error, OutputType::esxXml), "ERROR: " + text);
+}
+
+TEST(ErrorResult, TextFormLogsOneErrorLine) {
+  std::ostringstream written;
+  StreamChannel channel(written);
+  LogStream& log = frameworkLog();
+  log.setChannel(&channel);
+  ErrorResult error(8, "Invalid slot number.", "Slot");
+  rendered(error, OutputType::xml);
+  log.setChannel(nullptr);
+  EXPECT_EQ(written.str(), "0: ErrorInvalid slot number.\n\n");
+  EXPECT_EQ(log.getLevel(), LogLevel::error);
+  log.setLevel(LogLevel::info);
+}
+
+TEST(NotImplementedErrorResult, NamesTheCommandAndFeature) {
+  NotImplementedErrorResult error(5, "System");
+  EXPECT_EQ(error.getErrorCode(), ErrorCode::notSupported);
+  EXPECT_EQ(error.getCommandSpecId(), 5u);
+  EXPECT_EQ(error.getFeatureName(), "System");
+  EXPECT_EQ(error.outputText(),
+            "Error: CommandSpecId 5 of Feature System is not supported in the current context.");
+  EXPECT_EQ(rendered(error, OutputType::xml),
+            "<Error Type=\"3\">Error: CommandSpecId 5 of Feature System is not supported in the current "
+            "context.</Error>\n");
+}
+
+}  // namespace
+}  // namespace cli::framework

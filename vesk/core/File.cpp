@@ -1,0 +1,210 @@
+#include "vesk/core/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include <boost/filesystem.hpp>
+// The JSON reader still includes the old bind header, which otherwise complains on every build.
+#define BOOST_BIND_GLOBAL_PLACEHOLDERS
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include "vesk/core/Logging.h"
+
+namespace vesk::core {
+namespace {
+
+namespace fs = boost::filesystem;
+
+// Log readers look for the parse-error records at these lines.
+constexpr std::uint32_t readXmlLogLine = 96;
+constexpr std::uint32_t readJsonLogLine = 117;
+
+bool writeStream(const std::string& path, const char* data, std::size_t size, bool append) {
+  std::ofstream out(path, std::ios::out | std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+  if (!out.is_open()) return false;
+  out.write(data, static_cast<std::streamsize>(size));
+  out.close();  // a failed flush or close sets the fail bit too
+  return !out.fail();
+}
+
+bool writeAll(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(descriptor, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool writeBytesSafely(const std::string& path, const char* data, std::size_t size) {
+  if (path.empty()) return false;
+  struct stat existing {};
+  const bool replacing = ::lstat(path.c_str(), &existing) == 0;
+  if (!replacing && errno != ENOENT) return false;
+  if (replacing && !S_ISREG(existing.st_mode)) return false;  // never a link, a directory or a device
+
+  const fs::path target(path);
+  const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  int descriptor = -1;
+  std::string temporary;
+  for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
+    temporary = (directory / fs::unique_path("." + target.filename().string() + ".%%%%%%%%.tmp")).string();
+    // Mode 0666 lets the umask decide, as for any newly created file.
+    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) return false;
+  }
+  if (descriptor < 0) return false;
+
+  bool written = writeAll(descriptor, data, size) &&
+                 (!replacing || ::fchmod(descriptor, existing.st_mode & 07777) == 0) && ::fsync(descriptor) == 0;
+  written = ::close(descriptor) == 0 && written;
+  // rename replaces whatever is at the path itself, a link that appeared meanwhile included,
+  // and never writes through it.
+  written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!written) ::unlink(temporary.c_str());
+  return written;
+}
+
+template <class Reader>
+boost::property_tree::ptree readTree(const std::string& path, Reader read, std::uint32_t line,
+                                     const char* function, const std::string& prefix) {
+  std::istringstream text(File::readText(path));
+  boost::property_tree::ptree tree;
+  try {
+    read(text, tree);
+  } catch (const std::exception& error) {
+    logSite(Severity::error, __FILE__, line, function, [&] { return prefix + error.what(); });
+    return boost::property_tree::ptree();
+  }
+  return tree;
+}
+
+}  // namespace
+
+std::string File::readText(const std::string& path) {
+  std::ifstream in(path);
+  if (!in.is_open()) return std::string();
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool File::isReadable(const std::string& path) { return std::ifstream(path).is_open(); }
+
+bool File::exists(const std::string& path) {
+  boost::system::error_code error;
+  return fs::is_directory(fs::status(path, error));
+}
+
+bool File::getSize(const std::string& path, std::uint64_t& size) {
+  if (!fs::is_regular_file(fs::status(path))) return false;
+  size = fs::file_size(path);
+  return true;
+}
+
+bool File::writeText(const std::string& path, const std::string& text, bool append) {
+  return writeStream(path, text.data(), text.size(), append);
+}
+
+bool File::isSymlink(const std::string& path) {
+  boost::system::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (status.type() == fs::file_not_found) return false;
+  return status.type() == fs::symlink_file || status.type() == fs::status_error;
+}
+
+bool File::writeSafely(const std::string& path, const std::string& content) {
+  return writeBytesSafely(path, content.data(), content.size());
+}
+
+boost::property_tree::ptree File::readXml(const std::string& path) {
+  return readTree(
+      path, [](std::istream& in, boost::property_tree::ptree& tree) { boost::property_tree::read_xml(in, tree); },
+      readXmlLogLine, "readXml", "Error parsing xml: ");
+}
+
+boost::property_tree::ptree File::readJson(const std::string& path) {
+  return readTree(
+      path, [](std::istream& in, boost::property_tree::ptree& tree) { boost::property_tree::read_json(in, tree); },
+      readJsonLogLine, "readJson", "Error parsing json: ");
+}
+
+namespace {
+std::unique_ptr<AllowedDirectories> allowedDirectories;
+}  // namespace
+
+AllowedDirectories& AllowedDirectories::getInstance() {
+  if (!allowedDirectories) allowedDirectories = std::make_unique<AllowedDirectories>();
+  return *allowedDirectories;
+}
+
+void AllowedDirectories::destroyInstance() { allowedDirectories.reset(); }
+
+bool AllowedDirectories::addDirectory(const std::string& path) {
+  std::string normalized = path;
+  if (!normalizePath(normalized)) return false;
+  entries.push_back(normalized);
+  return true;
+}
+
+void AllowedDirectories::clear() { entries.clear(); }
+
+bool AllowedDirectories::normalizePath(std::string& path) const {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const fs::path base = fs::current_path();
+  boost::system::error_code error;
+  const fs::path canonical = fs::canonical(path, base, error);
+  if (error) return false;
+  path = canonical.string();
+  return true;
+}
+
+bool AllowedDirectories::isAllowed(const std::string& normalizedPath) const {
+  boost::system::error_code error;
+  fs::path directory(normalizedPath);
+  if (!fs::is_directory(fs::status(directory, error))) directory = directory.parent_path();
+  return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) {
+    return fs::equivalent(directory, entry, error);  // an entry that has gone matches nothing
+  });
+}
+
+bool AllowedDirectories::checkPath(const std::string& path) const { return admitted(path).has_value(); }
+
+std::optional<std::string> AllowedDirectories::admitted(const std::string& path) const {
+  std::string normalized = path;
+  if (!normalizePath(normalized) || !isAllowed(normalized)) return std::nullopt;
+  return normalized;
+}
+
+std::string AllowedDirectories::readText(const std::string& path) const {
+  const auto normalized = admitted(path);
+  return normalized ? File::readText(*normalized) : std::string();
+}
+
+bool AllowedDirectories::writeText(const std::string& path, const std::string& text, bool append) const {
+  const auto normalized = admitted(path);
+  return normalized && File::writeText(*normalized, text, append);
+}
+
+bool AllowedDirectories::isReadable(const std::string& path) const {
+  const auto normalized = admitted(path);
+  return normalized && File::isReadable(*normalized);
+}
+
+bool AllowedDirectories::getSize(const std::string& path, std::uint64_t& size) const {
+  const auto normalized = admitted(path);
+  return normalized && File::getSize(*normalized, size);
+}
+
+}  // namespace vesk::core

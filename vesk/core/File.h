@@ -1,0 +1,77 @@
+#pragma once
+
+// Whole-file operations, and a process-wide list of directories with checked forms of them.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace vesk::core {
+
+class File {
+ public:
+  // The whole content; "" when the file cannot be opened.
+  static std::string readText(const std::string& path);
+  static bool isReadable(const std::string& path);
+
+  // True only for an existing directory, links followed; never throws.
+  static bool exists(const std::string& path);
+
+  // The size of a regular file (links followed). Throws boost::filesystem::filesystem_error for a
+  // failure other than a missing path.
+  static bool getSize(const std::string& path, std::uint64_t& size);
+
+  // Replaces the file, or extends it with append. False unless every byte reached the file.
+  static bool writeText(const std::string& path, const std::string& text, bool append);
+
+  // True when the path itself is a symbolic link, whatever it points at, and also when the
+  // path's own status cannot be read for another reason than its absence: callers refuse such
+  // a path. Never throws.
+  static bool isSymlink(const std::string& path);
+
+  // Writes content to path without following a symbolic link there: the content goes to a new
+  // file in the same directory, which then replaces the old one in one rename, so readers see
+  // the old file or the complete new one. Only a missing path or a regular file is replaced; an
+  // existing file keeps its permission bits. False on any failure, leaving no temporary file.
+  static bool writeSafely(const std::string& path, const std::string& content);
+
+  // The parsed file; an empty tree (and an error record) when the text does not parse.
+  static boost::property_tree::ptree readXml(const std::string& path);
+  static boost::property_tree::ptree readJson(const std::string& path);
+};
+
+// Directories whose files the checked operations may touch. A path is admitted when its
+// directory (the path itself when it is a directory) is the same file-system object as an entry;
+// files in sub-directories are not.
+class AllowedDirectories {
+ public:
+  static AllowedDirectories& getInstance();
+  static void destroyInstance();
+
+  // False when the path cannot be normalised (it must exist).
+  bool addDirectory(const std::string& path);
+  void clear();
+
+  // Turns backslashes into slashes (kept even on failure), then makes the path canonical against
+  // the current directory. Throws boost::filesystem::filesystem_error when that cannot be read.
+  bool normalizePath(std::string& path) const;
+  bool isAllowed(const std::string& normalizedPath) const;
+  bool checkPath(const std::string& path) const;
+
+  // The File operations of the same name on the normalised path; a refused path gives "" or false.
+  std::string readText(const std::string& path) const;
+  bool writeText(const std::string& path, const std::string& text, bool append) const;
+  bool isReadable(const std::string& path) const;
+  bool getSize(const std::string& path, std::uint64_t& size) const;
+
+ private:
+  std::optional<std::string> admitted(const std::string& path) const;
+
+  std::vector<std::string> entries;
+};
+
+}  // namespace vesk::core

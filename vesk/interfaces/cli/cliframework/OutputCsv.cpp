@@ -1,0 +1,15 @@
+#include "vesk/interfaces/cli/cliframework/OutputCsv.h"
+
+namespace cli::framework {
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace cli::framework

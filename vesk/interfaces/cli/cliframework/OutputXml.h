@@ -1,0 +1,18 @@
+#pragma once
+
+// XML text for every result writer, so that parsers read the forms whatever the values hold.
+// Texts without the characters named below come out unchanged.
+
+#include <string>
+
+namespace cli::framework {
+
+// Element content: "&", "<" and ">" as entities; control characters that XML 1.0 cannot carry
+// (below 0x20 except tab, line feed and carriage return) as U+FFFD.
+std::string escapeXmlContent(const std::string& text);
+
+// Attribute values between double quotes: "&", "<" and the double quote as entities; the same
+// control characters as U+FFFD.
+std::string escapeXmlAttribute(const std::string& text);
+
+}  // namespace cli::framework
