@@ -13,7 +13,7 @@ class PlainCommand : public Command {
   PlainCommand() : Command("plain", "PlainCommand") {}
   std::unique_ptr<Command> clone() const override { return std::make_unique<PlainCommand>(*this); }
   std::string toString() const override { return "PlainCommand"; }
-  std::unique_ptr<xml::XmlElement> toXml() const override { throw std::logic_error("not used by the engine"); }
+  std::unique_ptr<xml::XmlElement> toXml() const override { return nullptr; }  // the engine never asks
 };
 
 // What the call-back saw, kept past the record's life.

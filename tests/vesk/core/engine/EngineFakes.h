@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -22,6 +21,7 @@
 #include "vesk/core/AsyncEngine.h"
 #include "vesk/core/Logging.h"
 #include "vesk/core/QueueableCommand.h"
+#include "vesk/core/XmlElement.h"
 
 namespace vesk::core::enginetest {
 
@@ -135,7 +135,7 @@ class FakeCommand : public QueueableCommand {
   ~FakeCommand() override { --live; }
   std::unique_ptr<Command> clone() const override { return std::make_unique<FakeCommand>(*this); }
   std::string toString() const override { return "FakeCommand"; }
-  std::unique_ptr<xml::XmlElement> toXml() const override { throw std::logic_error("not used by the engine"); }
+  std::unique_ptr<xml::XmlElement> toXml() const override { return nullptr; }  // the engine never asks
 };
 inline std::atomic<int> FakeCommand::live{0};
 
