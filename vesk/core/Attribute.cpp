@@ -150,8 +150,11 @@ void Attribute::setValue(const std::vector<Payload>& parts) {
   for (const Payload& part : parts) {
     std::uint8_t size[4];
     for (int i = 0; i < 4; ++i) size[i] = static_cast<std::uint8_t>(part.getSize() >> (8 * i));
-    joined.append(size, sizeof(size));
-    joined.append(part);
+    // Parts beyond what one buffer holds leave no value rather than a cut one.
+    if (!joined.append(size, sizeof(size)) || !joined.append(part)) {
+      value = Payload();
+      return;
+    }
   }
   value = joined;
 }
@@ -166,7 +169,7 @@ std::string Attribute::getValueAsString() const {
     return boolToString(value.getSize() > 0 && readLittleEndian<std::uint8_t>(value, 1) == 1);
   }
   if (type == ValueType::bytepointer() || type == ValueType::list_uint64()) {
-    return value.getData() == nullptr ? std::string() : bytesToHex(value.getData(), value.getSize());
+    return bytesToHex(value);
   }
   if (type == ValueType::sint8()) return signedText<std::int8_t>(value);
   if (type == ValueType::sint16()) return signedText<std::int16_t>(value);

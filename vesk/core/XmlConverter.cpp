@@ -345,8 +345,7 @@ std::unique_ptr<xml::XmlProperty> XmlConverter::payloadToXml(const std::uint8_t*
   property->setAttribute(XmlVocabulary::name, XmlVocabulary::payload);
   property->setAttribute(XmlVocabulary::size, toString(size));
   property->setAttribute(XmlVocabulary::type, ValueType::bytepointer());
-  // A buffer that could not be made has a size but no bytes to show.
-  property->setAttribute(XmlVocabulary::value, data == nullptr ? std::string() : bytesToHex(data, size));
+  property->setAttribute(XmlVocabulary::value, bytesToHex(data, size));
   return property;
 }
 
