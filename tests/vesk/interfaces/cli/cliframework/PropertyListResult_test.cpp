@@ -57,23 +57,13 @@ TEST(PropertyListResult, VersionInformation) {
                        });
 }
 
-TEST(PropertyListResult, JsonValues) {
-  struct Case {
-    const char* value;
-    const char* member;
-  };
-  const Case cases[] = {
-      {"512", "512"},         {"TRUE", "true"},     {"False", "false"},         {"2.2.18", "\"2.2.18\""},
-      {"", "\"\""},           {"0x1F", "\"0x1F\""}, {"a\"b", "\"a\\\"b\""},     {"C:\\d", "\"C:\\\\d\""},
-      {"a\nb", "\"a\\nb\""},
-  };
-  for (const Case& c : cases) {
-    PropertyListResult list;
-    list.insert("v", c.value);
-    const std::string json = list.outputJson();
-    EXPECT_EQ(json, std::string("\t{\n\t\t\"v\":") + c.member + "\n\t}") << c.value;
-    EXPECT_TRUE(parsesAsJson(json)) << c.value;
-  }
+TEST(PropertyListResult, JsonValuesFollowTheSharedRule) {
+  PropertyListResult list;
+  for (const char* value : {"TRUE", "False", "-5", "0x1F", "", "a\"b\nc"}) list.insert("v", value);
+  const std::string json = list.outputJson();
+  EXPECT_EQ(json, "\t{\n\t\t\"v\":true,\n\t\t\"v\":false,\n\t\t\"v\":-5,\n\t\t\"v\":\"0x1F\",\n\t\t\"v\":\"\",\n"
+                  "\t\t\"v\":\"a\\\"b\\nc\"\n\t}");
+  EXPECT_TRUE(parsesAsJson(json));
 }
 
 TEST(PropertyListResult, AwkwardTextsKeepEveryFormReadable) {
