@@ -74,3 +74,26 @@ function(quillon_fuzzer target source)
            COMMAND ${target} -max_total_time=${QUILLON_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
                    -print_final_stats=1 ${dirs})
 endfunction()
+
+# quillon_status_catalogue(<target> <table> <header> <namespace> [INCLUDES ...]): writes the
+# catalogue header <header> (an include path such as vesk/core/KitStatus.h) and its source from the
+# table at build time and adds both to <target>. INCLUDES are headers the source needs.
+function(quillon_status_catalogue target table header namespace)
+  cmake_parse_arguments(ARG "" "" "INCLUDES" ${ARGN})
+  set(root "${PROJECT_BINARY_DIR}/generated")
+  string(REGEX REPLACE "\\.h$" ".cpp" source "${header}")
+  set(generator "${PROJECT_SOURCE_DIR}/tools/status_catalogue.py")
+  set(include_args)
+  foreach(include IN LISTS ARG_INCLUDES)
+    list(APPEND include_args --include "${include}")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${root}/${header}" "${root}/${source}"
+    COMMAND Python3::Interpreter "${generator}" --table "${table}" --namespace "${namespace}"
+            --header "${header}" --out "${root}" ${include_args}
+    DEPENDS "${generator}" "${table}"
+    COMMENT "Writing ${header} from its table"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${root}/${header}" "${root}/${source}")
+  target_include_directories(${target} PUBLIC "${root}")
+endfunction()

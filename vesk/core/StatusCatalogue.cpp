@@ -1,0 +1,7 @@
+#include "vesk/core/StatusCatalogue.h"
+
+namespace vesk::core {
+
+Status makeStatus(std::int32_t code, const std::string& message) { return Status(StatusCategory::kit, code, message); }
+
+}  // namespace vesk::core

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vesk/core/Status.h"
+
+namespace vesk::core {
+
+// A kit status (category 0) with this code and message.
+Status makeStatus(std::int32_t code, const std::string& message);
+
+// One entry of a generated status catalogue: the factory and the name it is called by.
+struct StatusCatalogueEntry {
+  const char* factoryName;
+  Status (*make)();
+};
+
+}  // namespace vesk::core
