@@ -45,8 +45,8 @@ class ObjectResult : public ResultBase {
   // Appends the property with a text value.
   void insert(const std::string& key, const std::string& text);
   // Appends the property; the value renders in its own output type. A null value is ignored.
-  // (An ObjectResult passed here must be converted to a ResultBase pointer first; as it stands
-  // it is a child.)
+  // An ObjectResult pointer picks the child overload above; to make a tree a value, pass it as a
+  // ResultBase pointer.
   void insert(const std::string& key, std::unique_ptr<ResultBase> value);
 
   std::string outputText() const override;
