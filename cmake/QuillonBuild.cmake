@@ -97,3 +97,19 @@ function(quillon_status_catalogue target table header namespace)
   target_sources(${target} PRIVATE "${root}/${header}" "${root}/${source}")
   target_include_directories(${target} PUBLIC "${root}")
 endfunction()
+
+# quillon_text_constants(<target> <table> <header> <namespace>): writes the header <header> of
+# named text constants from the table at build time and adds it to <target>.
+function(quillon_text_constants target table header namespace)
+  set(root "${PROJECT_BINARY_DIR}/generated")
+  set(generator "${PROJECT_SOURCE_DIR}/tools/text_constants.py")
+  add_custom_command(
+    OUTPUT "${root}/${header}"
+    COMMAND Python3::Interpreter "${generator}" --table "${table}" --namespace "${namespace}"
+            --header "${header}" --out "${root}"
+    DEPENDS "${generator}" "${table}"
+    COMMENT "Writing ${header} from its table"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${root}/${header}")
+  target_include_directories(${target} PUBLIC "${root}")
+endfunction()
