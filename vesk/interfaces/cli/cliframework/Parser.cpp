@@ -16,10 +16,13 @@ namespace {
 // Walks the list from the last candidate to the first and moves out those that keep refuses.
 template <class Keep>
 void removeCandidates(CommandCandidateList& list, std::vector<CommandSpec>& removed, Keep keep, bool logRemoval) {
+  // The usage lines cost more than the filtering; build them only for a log that shows them.
+  LogStream& log = frameworkLog();
+  logRemoval = logRemoval && log.accepts(log.getLevel());
   for (std::size_t i = list.size(); i-- > 0;) {
     if (keep(list[i])) continue;
     removed.push_back(list[i].spec);
-    if (logRemoval) frameworkLog().writeLine("Removing: " + list[i].spec.asStr());
+    if (logRemoval) log.writeLine("Removing: " + list[i].spec.asStr());
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
@@ -81,53 +84,49 @@ ParsedCommand Parser::getParsedCommand() const {
 }
 
 std::unique_ptr<SyntaxErrorResult> Parser::runStates(const std::vector<Token>& tokens, std::size_t start) {
-  constexpr State none = State::none;
-  constexpr State option = State::option;
-  constexpr State optionValue = State::optionValue;
-  constexpr State target = State::target;
-  constexpr State targetValue = State::targetValue;
-  constexpr State property = State::property;
-  constexpr State propertyValue = State::propertyValue;
-  // The state that reads the next token, by the current state and the next token's kind; none
-  // means that kind may not follow. Columns: UNKNOWN, Value, Verb, Option, Target, Property,
-  // Equal, Comma.
+  constexpr State no = State::none;
+  constexpr State O = State::option;
+  constexpr State OV = State::optionValue;
+  constexpr State OC = State::optionComma;
+  constexpr State T = State::target;
+  constexpr State TV = State::targetValue;
+  constexpr State TC = State::targetComma;
+  constexpr State P = State::property;
+  constexpr State E = State::equals;
+  constexpr State PV = State::propertyValue;
+  // The state that reads the next token, by the current state (row) and the next token's kind
+  // (column); no means that kind may not come next.
+  // clang-format off
   static constexpr State transitions[][8] = {
-      /* option */ {none, optionValue, none, option, target, optionValue, none, none},
-      /* optionValue */ {none, none, none, option, target, property, none, State::optionComma},
-      /* target */ {none, targetValue, none, none, target, property, none, none},
-      /* targetValue */ {none, none, none, none, target, property, none, State::targetComma},
-      /* optionComma */ {none, optionValue, none, none, none, optionValue, none, none},
-      /* targetComma */ {none, targetValue, none, none, none, targetValue, none, none},
-      /* property */ {none, none, none, none, none, property, State::equals, none},
-      /* equals */ {propertyValue, propertyValue, propertyValue, propertyValue, propertyValue, propertyValue, none,
-                    none},
-      /* propertyValue */ {none, none, none, none, none, property, none, none},
+      //               UNKNOWN Value Verb Option Target Property Equal Comma
+      /* option        */ {no, OV, no, O,  T,  OV, no, no},
+      /* optionValue   */ {no, no, no, O,  T,  P,  no, OC},
+      /* target        */ {no, TV, no, no, T,  P,  no, no},
+      /* targetValue   */ {no, no, no, no, T,  P,  no, TC},
+      /* optionComma   */ {no, OV, no, no, no, OV, no, no},
+      /* targetComma   */ {no, TV, no, no, no, TV, no, no},
+      /* property      */ {no, no, no, no, no, P,  E,  no},
+      /* equals        */ {PV, PV, PV, PV, PV, PV, no, no},
+      /* propertyValue */ {no, no, no, no, no, P,  no, no},
   };
+  // clang-format on
   auto following = [](State from, TokenType kind) {
     const auto column = static_cast<std::size_t>(kind);
-    return column < 8 ? transitions[static_cast<std::size_t>(from)][column] : none;
+    return column < 8 ? transitions[static_cast<std::size_t>(from)][column] : State::none;
   };
 
-  State state = none;
-  switch (tokens[start].type) {
-    case TokenType::option:
-      state = option;
-      break;
-    case TokenType::target:
-      state = target;
-      break;
-    case TokenType::property:
-      state = property;
-      break;
-    default:
-      return errorAt(tokens[start]);
+  // The line goes on after the verb with an option, a target or a property.
+  const TokenType first = tokens[start].type;
+  if (first != TokenType::option && first != TokenType::target && first != TokenType::property) {
+    return errorAt(tokens[start]);
   }
+  State state = first == TokenType::option ? O : first == TokenType::target ? T : P;
   // A loop rather than states calling states, so a long line cannot exhaust the stack.
   for (std::size_t i = start;; ++i) {
     if (std::unique_ptr<SyntaxErrorResult> error = enterState(state, tokens[i])) return error;
     if (i + 1 == tokens.size()) return state == State::equals ? errorAt(tokens[i]) : nullptr;
     const State next = following(state, tokens[i + 1].type);
-    if (next == none) return errorAt(tokens[i + 1]);
+    if (next == no) return errorAt(tokens[i + 1]);
     // A comma continues the value list of the option or target before it.
     if (state == State::optionComma) parsedCommand.options[currentOption] += ",";
     if (state == State::targetComma) parsedCommand.targets[currentTarget] += ",";

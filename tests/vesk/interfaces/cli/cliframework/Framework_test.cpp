@@ -1,3 +1,5 @@
+#include "vesk/interfaces/cli/cliframework/Framework.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "support/ArgumentVector.h"
 #include "support/FakeFeature.h"
-#include "vesk/interfaces/cli/cliframework/Framework.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 
 namespace cli::framework {
@@ -117,13 +118,20 @@ TEST(Framework, CommandNameOrder) {
     bool less;
   };
   const Case cases[] = {
-      {"ShowDrive", "showsystem", true}, {"showsystem", "ShowDrive", false}, {"Show", "show", false},
-      {"show", "Show", false},           {"Show", "ShowDrive", true},       {"ShowDrive", "Show", false},
-      {"", "A", true},                   {"A", "", false},                  {"Z", "a", false},
+      {"ShowDrive", "showsystem", true},
+      {"showsystem", "ShowDrive", false},
+      {"Show", "show", false},
+      {"show", "Show", false},
+      {"Show", "ShowDrive", true},
+      {"ShowDrive", "Show", false},
+      {"", "A", true},
+      {"A", "", false},
+      {"Z", "a", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Framework::commandNameLess(CommandCandidate{command(c.a), nullptr}, CommandCandidate{command(c.b), nullptr}),
-              c.less)
+    EXPECT_EQ(
+        Framework::commandNameLess(CommandCandidate{command(c.a), nullptr}, CommandCandidate{command(c.b), nullptr}),
+        c.less)
         << c.a << " < " << c.b;
   }
 }

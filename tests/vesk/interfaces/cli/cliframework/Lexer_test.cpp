@@ -1,3 +1,5 @@
+#include "vesk/interfaces/cli/cliframework/Lexer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "support/FakeFeature.h"
 #include "vesk/interfaces/cli/cliframework/Framework.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
-#include "vesk/interfaces/cli/cliframework/Lexer.h"
 
 namespace cli::framework {
 namespace {

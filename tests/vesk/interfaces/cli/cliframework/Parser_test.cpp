@@ -1,14 +1,18 @@
+#include "vesk/interfaces/cli/cliframework/Parser.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/ArgumentVector.h"
 #include "support/FakeFeature.h"
 #include "vesk/interfaces/cli/cliframework/Framework.h"
+#include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
-#include "vesk/interfaces/cli/cliframework/Parser.h"
 
 namespace cli::framework {
 namespace {
@@ -106,8 +110,11 @@ TEST_F(ParserRun, TransitionsAndFailures) {
       {{"show", "-korvossd", "0,,1"}, at + "','.", {"ShowDrive"}, "show t:-korvossd=0", none},
       // Options come before targets and properties.
       {{"show", "-korvossd", "0", "-all"}, at + "'-all'.", {"ShowDrive"}, "show t:-korvossd=0", none},
-      {{"set", "-korvossd", "0", "Name=x", "-force"}, at + "'-force'.", {"SetDrive"},
-       "set t:-korvossd=0 p:Name=x", none},
+      {{"set", "-korvossd", "0", "Name=x", "-force"},
+       at + "'-force'.",
+       {"SetDrive"},
+       "set t:-korvossd=0 p:Name=x",
+       none},
       {{"set", "-korvossd", "0", "Name="}, at + "'='.", {"SetDrive"}, "set t:-korvossd=0 p:Name=", none},
       {{"set", "-korvossd", "0", "Name=x", "y"}, at + "'y'.", {"SetDrive"}, "set t:-korvossd=0 p:Name=x", none},
       // Whatever follows "=" is the value.
@@ -116,23 +123,28 @@ TEST_F(ParserRun, TransitionsAndFailures) {
       // A property right after an option is that option's value.
       {{"set", "-force", "Name=x"}, at + "'='.", {"SetDrive"}, "set o:-force=Name", none},
       // Repeated options and targets suggest nothing; a repeated property suggests what is left.
-      {{"show", "-all", "-a"}, "Duplicate token found. The Option '-all' was found more than once.", none,
-       "show o:-all=", shows},
+      {{"show", "-all", "-a"},
+       "Duplicate token found. The Option '-all' was found more than once.",
+       none,
+       "show o:-all=",
+       shows},
       {{"show", "-korvossd", "0", "-KORVOSSD", "1"},
-       "Duplicate token found. The Target '-korvossd' was found more than once.", none, "show t:-korvossd=0",
+       "Duplicate token found. The Target '-korvossd' was found more than once.",
+       none,
+       "show t:-korvossd=0",
        {"ShowDrive"}},
       {{"set", "-korvossd", "0", "Name=a", "name=b"},
-       "Duplicate token found. The Property 'Name' was found more than once.", {"SetDrive"},
-       "set t:-korvossd=0 p:Name=a", none},
+       "Duplicate token found. The Property 'Name' was found more than once.",
+       {"SetDrive"},
+       "set t:-korvossd=0 p:Name=a",
+       none},
       // Filter failures suggest the candidates they removed, last first.
       {{"show", "-bogus"}, at + "'-bogus'.", showsReversed, "show", none},
-      {{"show", "-korvossd", "0", "-system"}, at + "'-system'.", {"ShowDrive"}, "show t:-korvossd=0 t:-system=",
-       none},
+      {{"show", "-korvossd", "0", "-system"}, at + "'-system'.", {"ShowDrive"}, "show t:-korvossd=0 t:-system=", none},
       {{"show", "Name=x"}, at + "'Name'.", showsReversed, "show p:Name=", none},
       // Options are filtered after the line, except -help and -output, which go with every command.
       {{"show", "-force", "-korvossd", "0"}, at + "'-force'.", {"ShowDrive"}, "show o:-force= t:-korvossd=0", none},
-      {{"show", "-help", "-o", "json", "-system"}, "", none, "show o:-help= o:-output=json t:-system=",
-       {"ShowSystem"}},
+      {{"show", "-help", "-o", "json", "-system"}, "", none, "show o:-help= o:-output=json t:-system=", {"ShowSystem"}},
       // "help -help" asks for help on what follows; alone it records the option.
       {{"help", "-help", "Name=x"}, "", none, "help p:Name=x", {"Help"}},
       {{"help", "-help"}, "", none, "help o:-help=", {"Help"}},
@@ -181,12 +193,26 @@ TEST_F(ParserRun, MarksTheNamedPartsOfWhatRemains) {
   EXPECT_FALSE(spec.options[1].found);
 }
 
+TEST_F(ParserRun, LogsWhatItDecidesWhenTheLogIsShown) {
+  registerCommands(driveCommands());
+  std::ostringstream written;
+  StreamChannel channel(written);
+  frameworkLog().setChannel(&channel);
+  parse({"show", "-korvossd", "0"});
+  frameworkLog().setChannel(nullptr);
+  for (const char* line :
+       {"Found verb: show\n", "Found target: -korvossd\n", "Found -korvossd's value: 0\n", "Filtering on verb: show\n",
+        "Removing: help [-output|-o (text|nvmxml|json)] [Name = (name)]", "Filtering on Target: -korvossd\n",
+        "Removing: show [-output|-o (text|nvmxml|json)] -system\n"}) {
+    EXPECT_THAT(written.str(), ::testing::HasSubstr(line));
+  }
+}
+
 TEST(Parser, WithoutCandidatesNothingIsFiltered) {
   Parser parser;
-  const std::vector<Token> tokens = {{"anyverb", TokenType::verb},   {"-x", TokenType::option},
-                                     {"-t", TokenType::target},      {"1", TokenType::value},
-                                     {"P", TokenType::property},     {"=", TokenType::equal},
-                                     {"v", TokenType::unknown}};
+  const std::vector<Token> tokens = {
+      {"anyverb", TokenType::verb}, {"-x", TokenType::option}, {"-t", TokenType::target}, {"1", TokenType::value},
+      {"P", TokenType::property},   {"=", TokenType::equal},   {"v", TokenType::unknown}};
   EXPECT_EQ(parser.parse(tokens), nullptr);
   EXPECT_EQ(describe(parser.getParsedCommand()), "anyverb o:-x= t:-t=1 p:P=v");
   const std::unique_ptr<SyntaxErrorResult> none = parser.parse({});
