@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const Scenario scenario;
   DriveModel model = defaults;
   const Reply reply = RequestHandler(model, scenario).handle(std::string(reinterpret_cast<const char*>(data), size));
-  const auto root = readDocument(reply.text);
+  const auto root = readObject(reply.text);
   if (!root) std::abort();
   std::size_t statuses = 0;
-  for (const Element& object : root->objects) statuses += object.attribute("category") == "status";
+  for (const auto& object : root->objects) statuses += object->getAttribute("category") == "status";
   if (statuses != 1) std::abort();
   return 0;
 }

@@ -32,10 +32,17 @@ if command -v clang++ >/dev/null; then
   echo "== fuzz targets"
   CC=clang CXX=clang++ configure_and_build fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_FUZZERS=ON \
     -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_BENCHMARKS=OFF
-  if ctest --test-dir "$out/fuzz" -N | grep -q "Test *#"; then
+  # grep reads the whole listing: with pipefail, an early exit of grep -q would fail ctest with SIGPIPE
+  if ctest --test-dir "$out/fuzz" -N | grep "Test *#" >/dev/null; then
     run_tests fuzz
   fi
 fi
+
+echo "== thread sanitizer: the engine tests"
+cmake -S "$root" -B "$out/tsan" -G Ninja -DQUILLON_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=thread \
+  -DQUILLON_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$out/tsan" --parallel "$jobs" --target vesk_engine_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$out/tsan/tests/vesk/core/engine/vesk_engine_tests"
 
 echo "== address and undefined-behaviour sanitizers"
 configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF

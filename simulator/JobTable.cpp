@@ -6,10 +6,6 @@
 
 namespace quillon::simulator {
 
-namespace {
-constexpr std::int32_t jobNotFoundCode = 4;
-}
-
 std::uint64_t JobTable::add(std::string reply, ReceiveFault fault, std::int32_t faultStatus) {
   const std::uint64_t id = nextId++;
   jobs.emplace(id, Job{std::move(reply), fault, faultStatus});
@@ -19,7 +15,7 @@ std::uint64_t JobTable::add(std::string reply, ReceiveFault fault, std::int32_t 
 std::int32_t JobTable::receive(std::uint64_t jobId, std::uint8_t* buffer, std::uint64_t* size) {
   if (size == nullptr) return statuses::refusedCode;
   const auto found = jobs.find(jobId);
-  if (found == jobs.end()) return jobNotFoundCode;
+  if (found == jobs.end()) return statuses::jobNotFoundCode;
   const Job& job = found->second;
   const std::uint64_t length = job.reply.size();
 

@@ -8,22 +8,27 @@
 
 #include "simulator/Document.h"
 #include "simulator/Statuses.h"
+#include "vesk/core/KitStatus.h"
 #include "vesk/core/Strings.h"
+#include "vesk/core/XmlConverter.h"
 
 namespace quillon::simulator {
 
 namespace {
 
 using vesk::core::Status;
+using vesk::core::xml::XmlObject;
+using vesk::core::xml::XmlProperty;
+namespace FeatureStatus = vesk::core::FeatureStatus;
+namespace JobStatus = vesk::interfaces::veski::JobStatus;
 
 bool sameText(const std::string& a, const std::string& b) { return vesk::core::equals(a, b, true); }
 
 // The value texts the drives report: booleans as True or False, integers in decimal.
 std::optional<std::string> normalisedValue(const std::string& type, const std::string& text) {
   if (type == "boolean") {
-    if (sameText(text, "true") || text == "1") return std::string("True");
-    if (sameText(text, "false") || text == "0") return std::string("False");
-    return std::nullopt;
+    if (!vesk::core::isBoolean(text)) return std::nullopt;
+    return vesk::core::boolToString(vesk::core::isTrue(text) || text == "1");
   }
   static const std::map<std::string, std::pair<long long, unsigned long long>> ranges = {
       {"sint8", {-128, 127}},
@@ -51,29 +56,29 @@ std::optional<std::string> normalisedValue(const std::string& type, const std::s
   return std::to_string(number);
 }
 
-void fillStatus(Element& status, const StatusTexts& texts) {
+void fillStatus(XmlObject& status, const StatusTexts& texts) {
   status.properties.clear();
-  status.addProperty("Category", texts.category);
-  status.addProperty("Code", texts.code);
-  status.addProperty("Message", texts.message);
+  appendProperty(status, "Category", texts.category);
+  appendProperty(status, "Code", texts.code);
+  appendProperty(status, "Message", texts.message);
 }
 
-void writeStatus(Element& parent, const StatusTexts& texts) {
-  Element& status = parent.addObject("Status");
-  status.set("category", "status");
+void writeStatus(XmlObject& parent, const StatusTexts& texts) {
+  XmlObject& status = appendObject(parent, "Status");
+  status.setAttribute("category", "status");
   fillStatus(status, texts);
 }
 
-void writeStatus(Element& parent, const Status& status) {
+void writeStatus(XmlObject& parent, const Status& status) {
   writeStatus(parent, {std::to_string(status.getCategory()), std::to_string(status.getCode()), status.getMessage()});
 }
 
-Element& outputOf(Element& root) {
-  for (Element& object : root.objects) {
-    if (object.attribute("category") == "Output") return object;
+XmlObject& outputOf(XmlObject& root) {
+  for (const auto& object : root.objects) {
+    if (object->getAttribute("category") == "Output") return *object;
   }
-  Element& output = root.addObject("Output");
-  output.set("category", "Output");
+  XmlObject& output = appendObject(root, "Output");
+  output.setAttribute("category", "Output");
   return output;
 }
 
@@ -88,14 +93,12 @@ std::string valueSize(const std::string& type, const std::string& value) {
   return std::to_string(width == widths.end() ? value.size() + 1 : static_cast<std::size_t>(width->second));
 }
 
-void writeAttribute(Element& list, const PropertyDefinition& definition, const std::string& value) {
-  Element& property = list.properties.emplace_back("Property");
-  property.set("category", "attribute");
-  property.set("displayName", definition.displayName);
-  property.set("name", definition.name);
-  property.set("size", valueSize(definition.type, value));
-  property.set("type", definition.type);
-  property.set("value", value);
+void writeAttribute(XmlObject& list, const PropertyDefinition& definition, const std::string& value) {
+  XmlProperty& property = appendProperty(list, definition.name, value);
+  property.setAttribute("category", "attribute");
+  property.setAttribute("displayName", definition.displayName);
+  property.setAttribute("size", valueSize(definition.type, value));
+  property.setAttribute("type", definition.type);
 }
 
 std::string hexText(const std::string& bytes) {
@@ -112,59 +115,61 @@ std::string hexText(const std::string& bytes) {
 struct Request {
   std::string feature;
   std::string method;
-  const Element* root = nullptr;
-  const Element* inputProperties = nullptr;  // the "Properties" object
+  const XmlObject* root = nullptr;
+  const XmlObject* inputProperties = nullptr;  // the "Properties" object
   std::vector<Drive*> drives;                // the addressed drives; every drive when none is named
   bool namedDrives = false;
 
   bool hasFlag(const std::string& name) const {
-    return std::any_of(root->properties.begin(), root->properties.end(), [&](const Element& property) {
-      return property.attribute("name") == name && sameText(property.attribute("value"), "true");
+    return std::any_of(root->properties.begin(), root->properties.end(), [&](const auto& property) {
+      return property->getAttribute("name") == name && sameText(property->getAttribute("value"), "true");
     });
   }
 };
 
 class Answer {
  public:
-  explicit Answer(DriveModel& model) : model(model), root("Object") {}
+  explicit Answer(DriveModel& model) : model(model) {}
 
   Reply run(const std::string& text) {
-    const std::unique_ptr<Element> document = readDocument(text);
-    if (!document) return finish(text.empty() ? statuses::noInputXml() : statuses::invalidInput());
+    const std::unique_ptr<XmlObject> document = readObject(text);
+    if (!document) return finish(text.empty() ? JobStatus::noInputXml() : JobStatus::invalidInput());
     request.root = document.get();
-    request.feature = document->attribute("name");
-    request.method = document->attribute("type");
-    root.set("name", request.feature);
-    root.set("type", request.method);
-    if (!model.knowsFeature(request.feature)) return finish(statuses::invalidJobName());
+    request.feature = document->getAttribute("name");
+    request.method = document->getAttribute("type");
+    root.setAttribute("name", request.feature);
+    root.setAttribute("type", request.method);
+    if (!model.knowsFeature(request.feature)) return finish(JobStatus::invalidJobName());
     if (const auto failure = selectDrives()) return finish(*failure);
     if (request.method == "GetProperties") return finish(getProperties());
     if (request.method == "SetProperty") return finish(setProperty());
     if (request.method == "Method") return finish(runMethod());
-    return finish(statuses::invalidMethodType());
+    return finish(JobStatus::invalidMethodType());
   }
 
-  Element& replyRoot() { return root; }
+  XmlObject& replyRoot() { return root; }
   const std::string& feature() const { return request.feature; }
 
  private:
   std::optional<Status> selectDrives() {
-    for (const Element& list : request.root->lists) {
-      if (list.attribute("name") != "Devices") continue;
+    for (const auto& list : request.root->lists) {
+      if (list->getAttribute("name") != "Devices") continue;
       request.namedDrives = true;
-      if (list.objects.size() != 1 || list.objects.front().properties.size() != 1) return statuses::invalidInput();
-      const Element& identifier = list.objects.front().properties.front();
-      const std::string kind = identifier.attribute("name");
-      const std::string value = identifier.attribute("value");
+      if (list->items.size() != 1 || list->items.front()->properties.size() != 1) return JobStatus::invalidInput();
+      const XmlProperty& identifier = *list->items.front()->properties.front();
+      const std::string kind = identifier.getAttribute("name");
+      const std::string value = identifier.getAttribute("value");
       Drive* drive = model.find(kind, value);
-      if (drive == nullptr) return statuses::invalidDriveIdentifier("no drive has the " + kind + " " + value);
+      if (drive == nullptr) {
+        return statuses::withDetail(JobStatus::invalidDriveIdentifier(), "no drive has the " + kind + " " + value);
+      }
       if (std::find(request.drives.begin(), request.drives.end(), drive) == request.drives.end()) {
         request.drives.push_back(drive);
       }
     }
-    for (const Element& object : request.root->objects) {
-      if (object.attribute("name") == "Properties") {
-        request.inputProperties = &object;
+    for (const auto& object : request.root->objects) {
+      if (object->getAttribute("name") == "Properties") {
+        request.inputProperties = object.get();
         break;
       }
     }
@@ -177,79 +182,77 @@ class Answer {
   bool isRequested(const PropertyDefinition& definition) const {
     if (request.inputProperties != nullptr && !request.inputProperties->properties.empty()) {
       const auto& asked = request.inputProperties->properties;
-      return std::any_of(asked.begin(), asked.end(),
-                         [&](const Element& property) { return sameText(property.attribute("name"), definition.name); });
+      return std::any_of(asked.begin(), asked.end(), [&](const auto& property) {
+        return sameText(property->getAttribute("name"), definition.name);
+      });
     }
     if (request.feature == "KorvoSSD" && !request.hasFlag("ShowAll")) return definition.brief;
     return true;
   }
 
   Status getProperties() {
-    Element& output = outputOf(root);
+    XmlObject& output = outputOf(root);
     for (const Drive* drive : request.drives) {
-      Element list("Object");
-      list.set("category", "attributeList");
-      list.set("name", "Korvo SSD");
-      list.set("key", driveKey(*drive));
+      auto list = std::make_unique<XmlObject>();
+      list->setAttribute("category", "attributeList");
+      list->setAttribute("name", "Korvo SSD");
+      list->setAttribute("key", driveKey(*drive));
       bool supported = false;
       for (const PropertyDefinition& definition : model.catalogue()) {
         if (!definition.belongsTo(request.feature)) continue;
         const auto value = drive->values.find(definition.name);
         if (value == drive->values.end()) continue;
         supported = true;
-        if (isRequested(definition)) writeAttribute(list, definition, value->second);
+        if (isRequested(definition)) writeAttribute(*list, definition, value->second);
       }
       if (supported) {
         output.objects.push_back(std::move(list));
       } else if (request.namedDrives) {
-        return statuses::driveDoesNotSupportFeature();
+        return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
       }
     }
-    if (output.objects.empty()) return statuses::driveDoesNotSupportFeature();
-    return statuses::success();
+    if (output.objects.empty()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
+    return vesk::core::KitStatus::completedSuccessfully();
   }
 
   Status setProperty() {
-    if (request.drives.empty() || !request.namedDrives) return statuses::noDeviceSelected();
-    if (request.drives.size() > 1) return statuses::multipleDevicesSelected();
+    if (request.drives.empty() || !request.namedDrives) return FeatureStatus::noDeviceSelected();
+    if (request.drives.size() > 1) return FeatureStatus::multipleDevicesSelected();
     if (request.inputProperties == nullptr || request.inputProperties->properties.empty()) {
-      return statuses::noProperties();
+      return FeatureStatus::noPropertiesSpecifiedForThisFeature();
     }
-    if (request.inputProperties->properties.size() > 1) return statuses::tooManyProperties();
-    const Element& property = request.inputProperties->properties.front();
-    const std::string value = property.attribute("value");
-    if (value.empty()) return statuses::noValue();
+    if (request.inputProperties->properties.size() > 1) return FeatureStatus::tooManyPropertiesSpecifiedForThisFeature();
+    const XmlProperty& property = *request.inputProperties->properties.front();
+    const std::string value = property.getAttribute("value");
+    if (value.empty()) return FeatureStatus::noValueAssociatedWithSpecifiedProperty();
     Drive& drive = *request.drives.front();
-    const PropertyDefinition* definition = model.definition(request.feature, property.attribute("name"));
+    const PropertyDefinition* definition = model.definition(request.feature, property.getAttribute("name"));
     if (definition == nullptr || !definition->settable || drive.values.count(definition->name) == 0) {
-      return statuses::driveDoesNotSupportFeature();
+      return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
     }
     const auto normalised = normalisedValue(definition->type, value);
-    if (!normalised) {
-      Status refused = statuses::invalidInput();
-      refused.setMessage("Invalid value for " + definition->name + ": " + value);
-      return refused;
-    }
+    if (!normalised) return statuses::withDetail(JobStatus::invalidInput(), definition->name + " = " + value);
     drive.values[definition->name] = *normalised;
     changedDrives = true;
-    return statuses::success();
+    return vesk::core::KitStatus::completedSuccessfully();
   }
 
   Status runMethod() {
-    Element& output = outputOf(root);
+    XmlObject& output = outputOf(root);
+    const Status success = vesk::core::KitStatus::completedSuccessfully();
     for (const Drive* drive : request.drives) {
       if (model.isDumpFeature(request.feature)) {
-        Element& data = output.addObject(request.feature);
-        data.set("key", drive->value("Index"));
-        Element& payload = data.addProperty("Payload", hexText(request.feature + " of " + drive->serialNumber()));
-        payload.set("category", "payload");
+        XmlObject& data = appendObject(output, request.feature);
+        data.setAttribute("key", drive->value("Index"));
+        appendProperty(data, "Payload", hexText(request.feature + " of " + drive->serialNumber()))
+            .setAttribute("category", "payload");
       } else {
-        Element& result = output.addObject("Korvo SSD");
-        result.set("key", drive->value("Index"));
-        result.addProperty("Status", statuses::success().getMessage());
+        XmlObject& result = appendObject(output, "Korvo SSD");
+        result.setAttribute("key", drive->value("Index"));
+        appendProperty(result, "Status", success.getMessage());
       }
     }
-    return statuses::success();
+    return success;
   }
 
   Reply finish(const Status& status) {
@@ -263,56 +266,56 @@ class Answer {
   }
 
   DriveModel& model;
-  Element root;
+  XmlObject root;
   Request request;
   bool changedDrives = false;
 };
 
-void applyFault(Element& root, const FeatureFault& fault) {
+void applyFault(XmlObject& root, const FeatureFault& fault) {
   if (fault.status) {
-    fillStatus(root.objects.front(), *fault.status);  // the handler's own status object comes first
+    fillStatus(*root.objects.front(), *fault.status);  // the handler's own status object comes first
   }
   const bool touchesOutput = fault.nestedStatus || fault.healthScanStatusCode || !fault.outputObjects.empty() ||
                              !fault.dataObjects.empty();
   if (!touchesOutput) return;
-  Element& output = outputOf(root);
-  if (fault.healthScanStatusCode) output.addProperty("HealthScanStatusCode", *fault.healthScanStatusCode);
+  XmlObject& output = outputOf(root);
+  if (fault.healthScanStatusCode) appendProperty(output, "HealthScanStatusCode", *fault.healthScanStatusCode);
   if (fault.nestedStatus) writeStatus(output, *fault.nestedStatus);
   for (const OutputObject& extra : fault.outputObjects) {
-    Element& object = output.addObject(extra.name);
-    object.set("key", extra.key);
-    for (const auto& [name, value] : extra.properties) object.addProperty(name, value);
+    XmlObject& object = appendObject(output, extra.name);
+    object.setAttribute("key", extra.key);
+    for (const auto& [name, value] : extra.properties) appendProperty(object, name, value);
   }
   for (const DataObject& data : fault.dataObjects) {
-    Element& object = output.addObject(data.name);
-    object.set("key", data.key);
-    if (data.payload) object.addProperty("Payload", *data.payload).set("category", "payload");
+    XmlObject& object = appendObject(output, data.name);
+    object.setAttribute("key", data.key);
+    if (data.payload) appendProperty(object, "Payload", *data.payload).setAttribute("category", "payload");
     if (data.status) writeStatus(object, *data.status);
   }
 }
 
 // Pads the reply with an object that no reader looks at.
-void pad(Element& root, std::size_t size) {
-  const std::size_t current = writeDocument(root).size();
+void pad(XmlObject& root, std::size_t size) {
+  const std::size_t current = vesk::core::toXmlString(root).size();
   if (current >= size) return;
-  Element& padding = root.addObject("Padding");
-  padding.set("category", "padding");
-  const std::size_t overhead = writeDocument(root).size() + std::string("<Property value=\"\"/>").size() - current;
-  padding.properties.emplace_back("Property").set("value", std::string(size > current + overhead ? size - current - overhead : 0, 'A'));
+  XmlObject& padding = appendObject(root, "Padding");
+  padding.setAttribute("category", "padding");
+  const std::size_t withFill = vesk::core::toXmlString(root).size() + std::string("<Property name=\"Fill\" value=\"\"/>").size();
+  appendProperty(padding, "Fill", std::string(size > withFill ? size - withFill : 0, 'A'));
 }
 
 }  // namespace
 
 std::string statusReply(const Status& status) {
-  Element root("Object");
+  XmlObject root;
   writeStatus(root, status);
-  return writeDocument(root);
+  return vesk::core::toXmlString(root);
 }
 
 Reply RequestHandler::handle(const std::string& requestText) {
   Answer answer(model);
   Reply reply = answer.run(requestText);
-  Element& root = answer.replyRoot();
+  XmlObject& root = answer.replyRoot();
   const FeatureFault* fault = scenario.faultFor(answer.feature());
   if (fault != nullptr) {
     applyFault(root, *fault);
@@ -320,7 +323,7 @@ Reply RequestHandler::handle(const std::string& requestText) {
     reply.receiveStatus = fault->receiveStatus;
     if (fault->receive == ReceiveFault::large) pad(root, fault->replySize);
   }
-  reply.text = writeDocument(root);
+  reply.text = vesk::core::toXmlString(root);
   if (reply.receive == ReceiveFault::unparsable) reply.text = reply.text.substr(0, reply.text.size() / 2) + "<";
   return reply;
 }

@@ -11,6 +11,8 @@ namespace quillon::simulator {
 
 namespace {
 
+namespace JobStatus = vesk::interfaces::veski::JobStatus;
+
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
@@ -44,12 +46,12 @@ void Simulator::initialise() {
   std::string error;
   const std::string scenarioPath = environment("QUILLON_SIM_SCENARIO");
   if (!scenarioPath.empty() && !Scenario::load(scenarioPath, scenario, error)) {
-    setupFailure = vesk::core::Status(vesk::core::StatusCategory::job, 7, "Unusable scenario file: " + error);
+    setupFailure = statuses::withDetail(JobStatus::notInitialized(), "unusable scenario file: " + error);
   }
   model = scenario.driveCount > 0 ? DriveModel::generated(scenario.driveCount, scenario.propertiesPerDrive)
                                   : DriveModel::defaults();
   if (!statePath.empty() && !loadState(statePath, model, error)) {
-    setupFailure = vesk::core::Status(vesk::core::StatusCategory::job, 7, "Unusable state file: " + error);
+    setupFailure = statuses::withDetail(JobStatus::notInitialized(), "unusable state file: " + error);
   }
   initialised = true;
 }
@@ -81,7 +83,7 @@ std::int32_t Simulator::send(const char* request, std::uint64_t length, std::uin
   Reply reply = RequestHandler(model, scenario).handle(requestText);
   if (reply.changedDrives && !statePath.empty()) {
     std::string error;
-    if (!saveState(statePath, model, error)) reply.text = statusReply({vesk::core::StatusCategory::job, 7, error});
+    if (!saveState(statePath, model, error)) reply.text = statusReply(statuses::withDetail(JobStatus::notInitialized(), error));
   }
   writeLibraryLog("request of " + std::to_string(length) + " bytes answered with " +
                   std::to_string(reply.text.size()) + " bytes");

@@ -3,17 +3,18 @@
 
 #include "simulator/Document.h"
 #include "simulator/RequestHandler.h"
+#include "vesk/core/XmlConverter.h"
 
 namespace {
 
 using namespace quillon::simulator;
 
 std::string listingRequest(bool showAll) {
-  Element root("Object");
-  root.set("name", "KorvoSSD");
-  root.set("type", "GetProperties");
-  if (showAll) root.addProperty("ShowAll", "true");
-  return writeDocument(root);
+  vesk::core::xml::XmlObject root;
+  root.setAttribute("name", "KorvoSSD");
+  root.setAttribute("type", "GetProperties");
+  if (showAll) appendProperty(root, "ShowAll", "true");
+  return vesk::core::toXmlString(root);
 }
 
 void AllDrivesAllProperties(benchmark::State& state) {

@@ -75,12 +75,12 @@ TEST_F(Library, ExchangesAPropertyRequestForOneDrive) {
   const auto reply = parseReply(library.exchange(requestText("KorvoSSD", "GetProperties", {{"Index", "0"}})));
   ASSERT_TRUE(reply.root);
   std::size_t statusObjects = 0;
-  for (const Element& object : reply.root->objects) statusObjects += object.attribute("category") == "status";
+  for (const auto& object : reply.root->objects) statusObjects += object->getAttribute("category") == "status";
   EXPECT_EQ(statusObjects, 1u);
   EXPECT_EQ(reply.code, "0");
   EXPECT_EQ(reply.message, "Completed successfully.");
   ASSERT_NE(reply.output, nullptr);
-  EXPECT_EQ(reply.output->attribute("name"), "Output");
+  EXPECT_EQ(reply.output->getAttribute("name"), "Output");
   const auto lists = reply.attributeLists();
   ASSERT_EQ(lists.size(), 1u);
   EXPECT_EQ(lists.at("Korvo SSD 0").at("SerialNumber"), "SIMNV0000000001");
@@ -173,6 +173,33 @@ TEST_F(Library, OpensOrRefusesTheLogFile) {
   const ScopedEnvironment refusing("QUILLON_SIM_SCENARIO", scenarioPath);
   library.load();
   EXPECT_EQ(library.enableLogger(logPath, 0), 6);
+}
+
+TEST_F(Library, MisbehavesInReceiveAsTheScenarioSays) {
+  const std::string scenarioPath = folder.file("scenario.json");
+  std::ofstream(scenarioPath) << R"({"features": {"SMART": {"receive": "zeroWithoutBuffer"},
+                                                 "Nlog": {"receive": "tooSmallTwice"},
+                                                 "NVMeLog": {"receive": "status", "receiveStatus": -1}}})";
+  const ScopedEnvironment faults("QUILLON_SIM_SCENARIO", scenarioPath);
+  const SharedLibrary library(QUILLON_FEATURES_LIBRARY);
+  library.get<LoadFunction>("Load")(1);
+  const auto send = library.get<SendXMLMessageFunction>("SendXMLMessage");
+  const auto receive = library.get<ReceiveXMLMessageFunction>("ReceiveXMLMessage");
+  // The answers to the sizing call and to a call with a buffer of the size asked for.
+  const auto answers = [&](const std::string& feature) {
+    const std::string request = requestText(feature, "GetProperties");
+    std::uint64_t job = 0;
+    send(request.data(), request.size(), &job);
+    std::uint64_t size = 0;
+    const std::int32_t first = receive(job, nullptr, &size);
+    std::vector<std::uint8_t> buffer(size);
+    const std::int32_t second = receive(job, buffer.data(), &size);
+    return std::make_pair(first, second);
+  };
+  EXPECT_EQ(answers("SMART"), std::make_pair(0, 4)) << "0 without a buffer, then the job is gone";
+  EXPECT_EQ(answers("Nlog"), std::make_pair(8, 8));
+  EXPECT_EQ(answers("NVMeLog"), std::make_pair(-1, 4));
+  EXPECT_EQ(answers("KorvoSSD"), std::make_pair(8, 0));
 }
 
 struct Variant {

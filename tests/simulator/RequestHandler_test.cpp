@@ -87,17 +87,17 @@ TEST_F(Handler, ShowAllAndTheDisplayListChooseTheProperties) {
 
 TEST_F(Handler, WritesPropertiesInTheAttributeForm) {
   const auto reply = ask(requestText("KorvoSSD", "GetProperties", {{"Index", "0"}}));
-  const Element& list = reply.output->objects.front();
-  EXPECT_EQ(list.attribute("category"), "attributeList");
-  for (const Element& property : list.properties) {
-    if (property.attribute("name") == "Index") {
-      EXPECT_EQ(property.attributes, (test::Values{{"category", "attribute"}, {"displayName", "Index"},
+  const test::XmlObject& list = *reply.output->objects.front();
+  EXPECT_EQ(list.getAttribute("category"), "attributeList");
+  for (const auto& property : list.properties) {
+    if (property->getAttribute("name") == "Index") {
+      EXPECT_EQ(property->attributes, (test::Values{{"category", "attribute"}, {"displayName", "Index"},
                                                    {"name", "Index"}, {"size", "4"}, {"type", "sint32"},
                                                    {"value", "0"}}));
     }
-    if (property.attribute("name") == "SerialNumber") {
-      EXPECT_EQ(property.attribute("size"), "16");
-      EXPECT_EQ(property.attribute("displayName"), "Serial Number");
+    if (property->getAttribute("name") == "SerialNumber") {
+      EXPECT_EQ(property->getAttribute("size"), "16");
+      EXPECT_EQ(property->getAttribute("displayName"), "Serial Number");
     }
   }
 }
@@ -163,20 +163,20 @@ TEST_F(Handler, SetsAPropertyThatALaterReadShows) {
 TEST_F(Handler, AnswersMethodsPerDriveAndDumpsAsPayloads) {
   const auto reset = ask(requestText("NVMeReset", "Method", {{"Index", "1"}}));
   EXPECT_EQ(reset.code, "0");
-  const Element* drive = reset.outputObject("Korvo SSD");
+  const test::XmlObject* drive = reset.outputObject("Korvo SSD");
   ASSERT_NE(drive, nullptr);
-  EXPECT_EQ(drive->attribute("key"), "1");
+  EXPECT_EQ(drive->getAttribute("key"), "1");
   EXPECT_EQ(test::propertiesOf(*drive).at("Status"), "Completed successfully.");
 
   const auto dump = ask(requestText("Nlog", "Method"));
   ASSERT_EQ(dump.output->objects.size(), 3u);
-  const Element& first = dump.output->objects.front();
-  EXPECT_EQ(first.attribute("name"), "Nlog");
-  EXPECT_EQ(first.attribute("key"), "0");
+  const test::XmlObject& first = *dump.output->objects.front();
+  EXPECT_EQ(first.getAttribute("name"), "Nlog");
+  EXPECT_EQ(first.getAttribute("key"), "0");
   ASSERT_EQ(first.properties.size(), 1u);
-  EXPECT_EQ(first.properties.front().attribute("category"), "payload");
+  EXPECT_EQ(first.properties.front()->getAttribute("category"), "payload");
   // "Nlog of SIMNV0000000001" in hexadecimal.
-  EXPECT_EQ(first.properties.front().attribute("value"), "4E6C6F67206F662053494D4E5630303030303030303031");
+  EXPECT_EQ(first.properties.front()->getAttribute("value"), "4E6C6F67206F662053494D4E5630303030303030303031");
 }
 
 struct BadRequest {
@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"DeepNesting", declaration + std::string(5000, '<') + "Object>", "11", "6"},
         BadRequest{"NestedTooDeep", [] {
                      std::string text = declaration;
-                     for (int level = 0; level < 200; ++level) text += "<Object name=\"KorvoSSD\">";
-                     for (int level = 0; level < 200; ++level) text += "</Object>";
+                     for (int level = 0; level < 300; ++level) text += "<Object name=\"KorvoSSD\">";
+                     for (int level = 0; level < 300; ++level) text += "</Object>";
                      return text;
                    }(), "11", "6"},
         BadRequest{"BinaryBytes", std::string("<Object\0\xff\x01 name=\"", 16), "11", "6"},

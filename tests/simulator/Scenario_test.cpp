@@ -52,13 +52,13 @@ TEST_F(Faults, AddsNestedStatusHealthCodeAndExtraObjectsToTheOutput) {
   EXPECT_EQ(reply.code, "0");
   ASSERT_NE(reply.output, nullptr);
   EXPECT_EQ(test::propertiesOf(*reply.output).at("HealthScanStatusCode"), "12");
-  const Element* nested = reply.outputObject("Status");
+  const test::XmlObject* nested = reply.outputObject("Status");
   ASSERT_NE(nested, nullptr);
-  EXPECT_EQ(nested->attribute("category"), "status");
+  EXPECT_EQ(nested->getAttribute("category"), "status");
   EXPECT_EQ(test::propertiesOf(*nested), (test::Values{{"Category", "10"}, {"Code", "7"}, {"Message", "Drive busy"}}));
-  const Element* extra = reply.outputObject("Extra");
+  const test::XmlObject* extra = reply.outputObject("Extra");
   ASSERT_NE(extra, nullptr);
-  EXPECT_EQ(extra->attribute("key"), "1");
+  EXPECT_EQ(extra->getAttribute("key"), "1");
   EXPECT_EQ(test::propertiesOf(*extra).at("Note"), "added");
 }
 
@@ -72,14 +72,14 @@ TEST_F(Faults, WritesDataObjectsAsGiven) {
   ASSERT_NE(reply.output, nullptr);
   const auto& objects = reply.output->objects;
   ASSERT_EQ(objects.size(), 5u) << "the drive's own log, then the scenario's";
-  EXPECT_EQ(objects[1].attribute("name"), "../escape");
-  EXPECT_EQ(objects[1].attribute("key"), "a/b");
-  EXPECT_EQ(objects[1].properties.front().attribute("value"), "ABC");
-  EXPECT_EQ(objects[1].properties.front().attribute("category"), "payload");
-  EXPECT_EQ(objects[2].properties.front().attribute("value"), "not hex");
-  EXPECT_TRUE(objects[3].properties.empty());
-  ASSERT_EQ(objects[4].objects.size(), 1u);
-  EXPECT_EQ(test::propertiesOf(objects[4].objects.front()).at("Code"), "4");
+  EXPECT_EQ(objects[1]->getAttribute("name"), "../escape");
+  EXPECT_EQ(objects[1]->getAttribute("key"), "a/b");
+  EXPECT_EQ(objects[1]->properties.front()->getAttribute("value"), "ABC");
+  EXPECT_EQ(objects[1]->properties.front()->getAttribute("category"), "payload");
+  EXPECT_EQ(objects[2]->properties.front()->getAttribute("value"), "not hex");
+  EXPECT_TRUE(objects[3]->properties.empty());
+  ASSERT_EQ(objects[4]->objects.size(), 1u);
+  EXPECT_EQ(test::propertiesOf(*objects[4]->objects.front()).at("Code"), "4");
 }
 
 TEST_F(Faults, MatchesTheExactFeatureBeforeTheWildcard) {
@@ -93,7 +93,7 @@ TEST_F(Faults, SpoilsOrPadsTheReplyText) {
   use(R"({"features": {"SMART": {"receive": "unparsable"},
                        "KorvoSSD": {"receive": "large", "replySize": 3000000},
                        "Nlog": {"receive": "status", "receiveStatus": -1}}})");
-  EXPECT_FALSE(readDocument(answer("SMART").text));
+  EXPECT_FALSE(readObject(answer("SMART").text));
 
   const Reply large = answer("KorvoSSD");
   EXPECT_GE(large.text.size(), 3000000u);

@@ -9,90 +9,95 @@
 #include <vector>
 
 #include "simulator/Document.h"
+#include "vesk/core/XmlConverter.h"
+#include "vesk/core/XmlList.h"
 
 namespace quillon::test {
 
-using simulator::Element;
+using vesk::core::xml::XmlObject;
+using vesk::core::xml::XmlProperty;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // A request in the tool's form: the root with its feature and method, "Scan", one "Devices" list
 // per identifier (kind, text), further root properties and the "Properties" object's entries.
 inline std::string requestText(const std::string& feature, const std::string& method, const Pairs& devices = {},
                                const Pairs& rootProperties = {}, const Pairs& inputProperties = {}) {
-  Element root("Object");
-  root.set("name", feature);
-  root.set("type", method);
-  Element& scan = root.addProperty("Scan", "true");
-  scan.set("category", "attribute");
-  scan.set("type", "boolean");
-  for (const auto& [name, value] : rootProperties) root.addProperty(name, value).set("category", "attribute");
+  XmlObject root;
+  root.setAttribute("name", feature);
+  root.setAttribute("type", method);
+  XmlProperty& scan = simulator::appendProperty(root, "Scan", "true");
+  scan.setAttribute("category", "attribute");
+  scan.setAttribute("type", "boolean");
+  for (const auto& [name, value] : rootProperties) {
+    simulator::appendProperty(root, name, value).setAttribute("category", "attribute");
+  }
   for (const auto& [kind, text] : devices) {
-    Element& list = root.lists.emplace_back("List");
-    list.set("name", "Devices");
-    Element& identifier = list.addObject("Device").addProperty(kind, text);
-    identifier.set("category", "attribute");
-    identifier.set("type", "string");
+    auto& list = *root.lists.emplace_back(std::make_unique<vesk::core::xml::XmlList>());
+    list.setAttribute("name", "Devices");
+    auto& device = *list.items.emplace_back(std::make_unique<XmlObject>());
+    device.setAttribute("name", "Device");
+    XmlProperty& identifier = simulator::appendProperty(device, kind, text);
+    identifier.setAttribute("category", "attribute");
+    identifier.setAttribute("type", "string");
   }
   if (!inputProperties.empty()) {
-    Element& properties = root.addObject("Properties");
+    XmlObject& properties = simulator::appendObject(root, "Properties");
     for (const auto& [name, value] : inputProperties) {
-      Element& property = properties.addProperty(name, value);
-      property.set("category", "attribute");
-      property.set("type", "string");
+      XmlProperty& property = simulator::appendProperty(properties, name, value);
+      property.setAttribute("category", "attribute");
+      property.setAttribute("type", "string");
     }
   }
-  return simulator::writeDocument(root);
+  return vesk::core::toXmlString(root);
 }
 
 using Values = std::map<std::string, std::string>;
 
+inline Values propertiesOf(const XmlObject& object) {
+  Values values;
+  for (const auto& property : object.properties) values[property->getAttribute("name")] = property->getAttribute("value");
+  return values;
+}
+
 // What the tests read back from a reply.
 struct ParsedReply {
-  std::unique_ptr<Element> root;
+  std::unique_ptr<XmlObject> root;
   std::string category;
   std::string code;
   std::string message;
-  const Element* output = nullptr;
+  const XmlObject* output = nullptr;
 
   // Attribute lists of the output by their key, each as name to value.
   std::map<std::string, Values> attributeLists() const {
     std::map<std::string, Values> lists;
     if (output == nullptr) return lists;
-    for (const Element& object : output->objects) {
-      if (object.attribute("category") != "attributeList") continue;
-      Values& values = lists[object.attribute("key")];
-      for (const Element& property : object.properties) values[property.attribute("name")] = property.attribute("value");
+    for (const auto& object : output->objects) {
+      if (object->getAttribute("category") == "attributeList") lists[object->getAttribute("key")] = propertiesOf(*object);
     }
     return lists;
   }
 
-  const Element* outputObject(const std::string& name) const {
+  const XmlObject* outputObject(const std::string& name) const {
     if (output == nullptr) return nullptr;
-    for (const Element& object : output->objects) {
-      if (object.attribute("name") == name) return &object;
+    for (const auto& object : output->objects) {
+      if (object->getAttribute("name") == name) return object.get();
     }
     return nullptr;
   }
 };
 
-inline Values propertiesOf(const Element& object) {
-  Values values;
-  for (const Element& property : object.properties) values[property.attribute("name")] = property.attribute("value");
-  return values;
-}
-
 inline ParsedReply parseReply(const std::string& text) {
   ParsedReply reply;
-  reply.root = simulator::readDocument(text);
+  reply.root = simulator::readObject(text);
   if (!reply.root) return reply;
-  for (const Element& object : reply.root->objects) {
-    if (object.attribute("category") == "status") {
-      const Values status = propertiesOf(object);
+  for (const auto& object : reply.root->objects) {
+    if (object->getAttribute("category") == "status") {
+      const Values status = propertiesOf(*object);
       reply.category = status.count("Category") ? status.at("Category") : "";
       reply.code = status.count("Code") ? status.at("Code") : "";
       reply.message = status.count("Message") ? status.at("Message") : "";
     }
-    if (object.attribute("category") == "Output") reply.output = &object;
+    if (object->getAttribute("category") == "Output") reply.output = object.get();
   }
   return reply;
 }
