@@ -32,7 +32,8 @@ if command -v clang++ >/dev/null; then
   echo "== fuzz targets"
   CC=clang CXX=clang++ configure_and_build fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_FUZZERS=ON \
     -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_BENCHMARKS=OFF
-  if ctest --test-dir "$out/fuzz" -N | grep -q "Test *#"; then
+  # grep reads the whole listing: with pipefail, an early exit of grep -q would fail ctest with SIGPIPE
+  if ctest --test-dir "$out/fuzz" -N | grep "Test *#" >/dev/null; then
     run_tests fuzz
   fi
 fi

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
 #include "vesk/core/Logging.h"
 #include "vesk/core/Strings.h"
 
@@ -125,22 +126,11 @@ TEST(StringsNumbers, StringToIntWidths) {
 
 class HexToIntTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    initLogging();
-    setSeverityLevel(0);
-    enableMemoryLog();
-    clearMemoryLog();
-    enableLogging();
+  std::size_t records() const {
+    const std::string text = log.text();
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   }
-  void TearDown() override {
-    disableLogging();
-    disableMemoryLog();
-  }
-  static std::string logText() { return getMemoryLog()->str(); }
-  static std::size_t records() {
-    const std::string log = logText();
-    return static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
-  }
+  quillon::test::LogCapture log;
 };
 
 TEST_F(HexToIntTest, ValuesAndRecords) {
@@ -169,7 +159,7 @@ TEST_F(HexToIntTest, ValuesAndRecords) {
     EXPECT_EQ(hexToInt<std::uint64_t>(c.text), c.u64) << c.text;
     EXPECT_EQ(hexToInt<std::uint8_t>(c.text), c.u8) << c.text;
     EXPECT_EQ(hexToInt<std::int64_t>(c.text), c.i64) << c.text;
-    EXPECT_EQ(records(), c.logged ? 3u : 0u) << c.text << "\n" << logText();
+    EXPECT_EQ(records(), c.logged ? 3u : 0u) << c.text << "\n" << log.text();
   }
   EXPECT_EQ(hexToInt<std::uint16_t>("ZZ"), 0xFFFF);
   EXPECT_EQ(hexToInt<std::uint32_t>("ZZ"), 0xFFFFFFFFu);
@@ -178,15 +168,15 @@ TEST_F(HexToIntTest, ValuesAndRecords) {
 TEST_F(HexToIntTest, RecordText) {
   clearMemoryLog();
   hexToInt<std::uint32_t>("not hex");
-  const std::string log = logText();
-  ASSERT_EQ(records(), 1u) << log;
+  const std::string text = log.text();
+  ASSERT_EQ(records(), 1u) << text;
   // Past the "HH:MM:SS:ffffff" time stamp.
-  EXPECT_EQ(log.substr(15), " [error] Strings.h(632) hexToInt: ERROR!!! String is not a valid hexadecimal number\n");
+  EXPECT_EQ(text.substr(15), " [error] Strings.h(632) hexToInt: ERROR!!! String is not a valid hexadecimal number\n");
 }
 
 TEST_F(HexToIntTest, StringToIntNeverLogs) {
   for (const char* text : {"10h", "12.5", "", "   ", "-5", "0x10"}) stringToInt<std::int64_t>(text);
-  EXPECT_EQ(records(), 0u) << logText();
+  EXPECT_EQ(records(), 0u) << log.text();
 }
 
 TEST(StringsNumbers, OtherReads) {
