@@ -1,7 +1,8 @@
 #pragma once
 
-// The kit's text utilities: comparison, search and replacement, number and boolean texts. Case is
-// folded for ASCII letters only; every other byte compares as itself.
+// The kit's text utilities: comparison, search and replacement, number and boolean texts,
+// splitting, joining and clean-up, and the hexadecimal texts of bytes. Case is folded for ASCII
+// letters only; every other byte compares as itself.
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -21,7 +23,11 @@
 #include <boost/property_tree/xml_parser.hpp>
 #include <boost/regex.hpp>
 
+#include "vesk/core/KitStatus.h"
 #include "vesk/core/Logging.h"
+#include "vesk/core/Memory.h"
+#include "vesk/core/Payload.h"
+#include "vesk/core/Status.h"
 
 namespace vesk::core {
 
@@ -490,6 +496,119 @@ inline std::string ptreeToXmlString(const boost::property_tree::ptree& tree) {
   } catch (const std::exception&) {
   }
   return stream.str();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Byte buffers and hexadecimal text
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+inline void appendHexByte(std::string& text, std::uint8_t byte) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  text += digits[byte >> 4];
+  text += digits[byte & 0x0F];
+}
+}  // namespace detail
+
+// Two upper-case digits per byte, high half first, no separators.
+inline std::string bytesToHex(const std::uint8_t* data, std::uint32_t size) {
+  std::string text;
+  if (data == nullptr) return text;
+  text.reserve(2 * std::size_t{size});
+  for (std::uint32_t i = 0; i < size; ++i) detail::appendHexByte(text, data[i]);
+  return text;
+}
+
+inline std::string bytesToHex(const Payload& payload) { return bytesToHex(payload.getData(), payload.getSize()); }
+
+// "0x" and the digits, the last byte first when reverseOrder is set; more than 8 zero bytes give "0x0".
+inline std::string bytesToHexValue(const std::uint8_t* data, std::uint32_t size, bool reverseOrder) {
+  if (data == nullptr) return "0x";
+  if (size > 8 && std::all_of(data, data + size, [](std::uint8_t byte) { return byte == 0; })) return "0x0";
+  if (!reverseOrder) return "0x" + bytesToHex(data, size);
+  const std::vector<std::uint8_t> reversed(std::make_reverse_iterator(data + size), std::make_reverse_iterator(data));
+  return "0x" + bytesToHex(reversed.data(), size);
+}
+
+inline std::string bytesToHexValue(const Payload& payload, bool reverseOrder) {
+  return bytesToHexValue(payload.getData(), payload.getSize(), reverseOrder);
+}
+
+// Lines of "offset: " and bytesPerLine byte pairs (an extra blank after every eighth), a blank,
+// and the bytes as characters ("." for blanks and invisible ones); no line feed after the last.
+// Zero bytes per line give the empty text.
+inline std::string hexDump(const std::uint8_t* data, std::uint32_t size, std::uint32_t bytesPerLine) {
+  std::string dump;
+  if (data == nullptr || bytesPerLine == 0) return dump;
+  for (std::uint64_t offset = 0; offset < size; offset += bytesPerLine) {
+    const std::uint64_t end = offset + bytesPerLine;
+    const std::uint64_t last = std::min<std::uint64_t>(end, size);
+    std::string hex = toHexString(static_cast<std::uint32_t>(offset), 4) + ": ";
+    std::string characters;
+    for (std::uint64_t position = offset; position < last; ++position) {
+      const std::uint8_t byte = data[position];
+      detail::appendHexByte(hex, byte);
+      hex += ' ';
+      characters += (byte >= 33 && byte <= 126) ? static_cast<char>(byte) : '.';
+      if ((position - offset + 1) % 8 == 0 && position + 1 < last) hex += ' ';
+    }
+    if (size > end) characters += '\n';
+    dump += hex;
+    dump += ' ';
+    dump += characters;
+  }
+  return dump;
+}
+
+inline std::string hexDump(const Payload& payload, std::uint32_t bytesPerLine) {
+  return hexDump(payload.getData(), payload.getSize(), bytesPerLine);
+}
+
+// The bytes spelt by pairs of digits, after every separator is removed; an odd count of digits
+// gives an empty Payload, and a pair that is not hexadecimal the byte 0xFF (logged).
+inline Payload hexToPayload(std::string text, const std::string& separator) {
+  if (!separator.empty()) replaceAll(text, separator, "");
+  const std::size_t count = text.size() / 2;
+  if (text.size() % 2 != 0 || count > std::numeric_limits<std::uint32_t>::max()) return Payload();
+  Payload payload(static_cast<std::uint32_t>(count));
+  std::uint8_t* bytes = payload.getData();
+  for (std::uint32_t k = 0; k < payload.getSize(); ++k) {
+    bytes[k] = hexToInt<std::uint8_t>(text.substr(2 * std::size_t{k}, 2));
+  }
+  return payload;
+}
+
+// The value right-aligned in the destination, most significant byte first, zeros in front.
+// 0 when stored; 1 when the destination is too small (or null), and then it is not touched.
+inline std::int32_t hexToBuffer(std::uint8_t* destination, std::uint64_t destinationSize, std::string text) {
+  if (text.compare(0, 2, "0x") == 0) text.erase(0, 2);
+  if (text.size() % 2 != 0) text.insert(0, 1, '0');
+  const std::uint64_t count = text.size() / 2;
+  if (destination == nullptr) destinationSize = 0;
+  if (destinationSize < count) return 1;
+  memZero(destination, destinationSize);
+  std::uint8_t* first = destination + (destinationSize - count);
+  for (std::uint64_t k = 0; k < count; ++k) first[k] = hexToInt<std::uint8_t>(text.substr(2 * k, 2));
+  return 0;
+}
+
+// Copies the text and a zero byte into the buffer. The size ends as the size needed; a buffer
+// too small (checked first) or null gets nothing.
+inline Status copyToBuffer(const std::string& text, char* buffer, std::uint64_t& size) {
+  const std::uint64_t needed = std::uint64_t{text.size()} + 1;
+  const std::uint64_t given = size;
+  size = needed;
+  if (given < needed) return KitStatus::providedBufferIsNotLargeEnough();
+  if (buffer == nullptr) return KitStatus::invalidArguments();
+  memCopy(buffer, given, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  return KitStatus::completedSuccessfully();
+}
+
+// The characters up to the first zero byte within length; a null pointer gives "".
+inline std::string fromBuffer(const char* characters, std::uint64_t length) {
+  if (characters == nullptr) return std::string();
+  return std::string(characters, std::find(characters, characters + length, '\0'));
 }
 
 }  // namespace vesk::core
