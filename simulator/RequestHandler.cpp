@@ -102,13 +102,8 @@ void writeAttribute(XmlObject& list, const PropertyDefinition& definition, const
 }
 
 std::string hexText(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char byte : bytes) {
-    out += digits[byte >> 4];
-    out += digits[byte & 0x0F];
-  }
-  return out;
+  return vesk::core::bytesToHex(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                static_cast<std::uint32_t>(bytes.size()));
 }
 
 // The request as the handlers need it.
