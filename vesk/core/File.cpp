@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <boost/filesystem.hpp>
@@ -90,7 +91,22 @@ boost::property_tree::ptree readTree(const std::string& path, Reader read, std::
   return tree;
 }
 
+const char* bytesOf(const Payload& payload) { return reinterpret_cast<const char*>(payload.getData()); }
+
 }  // namespace
+
+Payload File::readBinary(const std::string& path) {
+  std::ifstream in(path, std::ios::in | std::ios::binary | std::ios::ate);
+  if (!in.is_open()) return Payload();
+  const std::streamoff end = in.tellg();
+  if (end < 0 || static_cast<std::uint64_t>(end) > std::numeric_limits<std::uint32_t>::max()) return Payload();
+  in.seekg(0);
+  Payload bytes(static_cast<std::uint32_t>(end));
+  if (end > 0 && bytes.getData() == nullptr) return Payload();  // no block for it
+  in.read(reinterpret_cast<char*>(bytes.getData()), end);
+  if (in.fail()) return Payload();
+  return bytes;
+}
 
 std::string File::readText(const std::string& path) {
   std::ifstream in(path);
@@ -117,6 +133,11 @@ bool File::writeText(const std::string& path, const std::string& text, bool appe
   return writeStream(path, text.data(), text.size(), append);
 }
 
+bool File::writeBinary(const std::string& path, const Payload& payload, bool append) {
+  if (payload.getData() == nullptr) return false;
+  return writeStream(path, bytesOf(payload), payload.getSize(), append);
+}
+
 bool File::isSymlink(const std::string& path) {
   boost::system::error_code error;
   const fs::file_status status = fs::symlink_status(path, error);
@@ -126,6 +147,10 @@ bool File::isSymlink(const std::string& path) {
 
 bool File::writeSafely(const std::string& path, const std::string& content) {
   return writeBytesSafely(path, content.data(), content.size());
+}
+
+bool File::writeSafely(const std::string& path, const Payload& content) {
+  return content.getData() != nullptr && writeBytesSafely(path, bytesOf(content), content.getSize());
 }
 
 boost::property_tree::ptree File::readXml(const std::string& path) {
@@ -187,6 +212,11 @@ std::optional<std::string> AllowedDirectories::admitted(const std::string& path)
   return normalized;
 }
 
+Payload AllowedDirectories::readBinary(const std::string& path) const {
+  const auto normalized = admitted(path);
+  return normalized ? File::readBinary(*normalized) : Payload();
+}
+
 std::string AllowedDirectories::readText(const std::string& path) const {
   const auto normalized = admitted(path);
   return normalized ? File::readText(*normalized) : std::string();
@@ -195,6 +225,11 @@ std::string AllowedDirectories::readText(const std::string& path) const {
 bool AllowedDirectories::writeText(const std::string& path, const std::string& text, bool append) const {
   const auto normalized = admitted(path);
   return normalized && File::writeText(*normalized, text, append);
+}
+
+bool AllowedDirectories::writeBinary(const std::string& path, const Payload& payload, bool append) const {
+  const auto normalized = admitted(path);
+  return normalized && File::writeBinary(*normalized, payload, append);
 }
 
 bool AllowedDirectories::isReadable(const std::string& path) const {

@@ -10,10 +10,15 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include "vesk/core/Payload.h"
+
 namespace vesk::core {
 
 class File {
  public:
+  // The file's bytes; the Payload without data when it cannot be opened or read whole, and for
+  // what has no size below 4 GiB (pipes, devices, huge files).
+  static Payload readBinary(const std::string& path);
   // The whole content; "" when the file cannot be opened.
   static std::string readText(const std::string& path);
   static bool isReadable(const std::string& path);
@@ -27,6 +32,8 @@ class File {
 
   // Replaces the file, or extends it with append. False unless every byte reached the file.
   static bool writeText(const std::string& path, const std::string& text, bool append);
+  // As writeText; a Payload without data is refused before the file is opened, so it stays as it was.
+  static bool writeBinary(const std::string& path, const Payload& payload, bool append);
 
   // True when the path itself is a symbolic link, whatever it points at, and also when the
   // path's own status cannot be read for another reason than its absence: callers refuse such
@@ -38,6 +45,8 @@ class File {
   // the old file or the complete new one. Only a missing path or a regular file is replaced; an
   // existing file keeps its permission bits. False on any failure, leaving no temporary file.
   static bool writeSafely(const std::string& path, const std::string& content);
+  // The same for bytes; a Payload without data is refused.
+  static bool writeSafely(const std::string& path, const Payload& content);
 
   // The parsed file; an empty tree (and an error record) when the text does not parse.
   static boost::property_tree::ptree readXml(const std::string& path);
@@ -62,9 +71,12 @@ class AllowedDirectories {
   bool isAllowed(const std::string& normalizedPath) const;
   bool checkPath(const std::string& path) const;
 
-  // The File operations of the same name on the normalised path; a refused path gives "" or false.
+  // The File operations of the same name on the normalised path; a refused path gives the
+  // Payload without data, "" or false.
+  Payload readBinary(const std::string& path) const;
   std::string readText(const std::string& path) const;
   bool writeText(const std::string& path, const std::string& text, bool append) const;
+  bool writeBinary(const std::string& path, const Payload& payload, bool append) const;
   bool isReadable(const std::string& path) const;
   bool getSize(const std::string& path, std::uint64_t& size) const;
 

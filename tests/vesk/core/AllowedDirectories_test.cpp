@@ -116,5 +116,19 @@ TEST_F(AllowedDirectoriesTest, CheckedOperationsTouchOnlyAdmittedFiles) {
   EXPECT_EQ(File::readText(path("listed/sub/file")), "sub content");
 }
 
+TEST_F(AllowedDirectoriesTest, CheckedByteOperations) {
+  const Payload bytes = list().readBinary(path("listed/file"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.getData()), bytes.getSize()), "listed content");
+  EXPECT_EQ(list().readBinary(path("other/file")).getData(), nullptr);
+
+  const Payload replacement("new", 3);
+  EXPECT_TRUE(list().writeBinary(withBackslashes(path("listed/file")), replacement, false));
+  EXPECT_EQ(File::readText(path("listed/file")), "new");
+  EXPECT_FALSE(list().writeBinary(path("other/file"), replacement, false));
+  EXPECT_FALSE(list().writeBinary(path("listed/notYet"), replacement, false));
+  EXPECT_EQ(File::readText(path("other/file")), "other content");
+  EXPECT_FALSE(fs::exists(path("listed/notYet")));
+}
+
 }  // namespace
 }  // namespace vesk::core

@@ -67,6 +67,49 @@ TEST_F(FileTest, ReadTextGivesTheWholeContentOrNothing) {
   EXPECT_EQ(File::readText(path("dir")), "");
 }
 
+Payload payloadOf(const std::string& bytes) { return Payload(bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
+
+std::string bytesOf(const Payload& payload) {
+  return std::string(reinterpret_cast<const char*>(payload.getData()), payload.getSize());
+}
+
+TEST_F(FileTest, ReadBinaryGivesTheBytesOrNoData) {
+  writeFile(path("bytes"), std::string("\0\x01\xff\r\n", 5));
+  const Payload bytes = File::readBinary(path("bytes"));
+  ASSERT_NE(bytes.getData(), nullptr);
+  EXPECT_EQ(bytesOf(bytes), std::string("\0\x01\xff\r\n", 5));
+  EXPECT_EQ(File::readBinary(path("empty")).getSize(), 0U);
+
+  // A Payload holds less than 4 GiB; the sparse file costs no disk space.
+  writeFile(path("huge"), "");
+  fs::resize_file(path("huge"), (std::uint64_t{1} << 32) + 1);
+  for (const char* name : {"missing", "dangling", "dir", "huge"}) {
+    const Payload none = File::readBinary(path(name));
+    EXPECT_EQ(none.getData(), nullptr) << name;
+    EXPECT_EQ(none.getSize(), 0U) << name;
+  }
+}
+
+TEST_F(FileTest, WriteBinaryReplacesOrAppends) {
+  writeFile(path("written"), "a longer old text");
+  EXPECT_TRUE(File::writeBinary(path("written"), payloadOf(std::string("n\0w", 3)), false));
+  EXPECT_EQ(contentOf(path("written")), std::string("n\0w", 3));
+  EXPECT_TRUE(File::writeBinary(path("written"), payloadOf("+"), true));
+  EXPECT_EQ(contentOf(path("written")), std::string("n\0w+", 4));
+  EXPECT_TRUE(File::writeBinary(path("new"), payloadOf("x"), true));
+  EXPECT_EQ(contentOf(path("new")), "x");
+}
+
+TEST_F(FileTest, FailedWriteBinaryLeavesTheFileAsItWas) {
+  for (const bool append : {false, true}) {
+    EXPECT_FALSE(File::writeBinary(path("file"), Payload(), append));
+    EXPECT_EQ(contentOf(path("file")), "content");
+    EXPECT_FALSE(File::writeBinary(path("notCreated"), Payload(), append));
+    EXPECT_FALSE(fs::exists(path("notCreated")));
+    EXPECT_FALSE(File::writeBinary("/dev/full", payloadOf("x"), append));
+  }
+}
+
 TEST_F(FileTest, PathTests) {
   struct Case {
     const char* name;
@@ -141,6 +184,15 @@ TEST_F(FileTest, WriteSafelyCreatesOrReplacesWholeFiles) {
   EXPECT_EQ(contentOf(target), "");
   EXPECT_EQ(namesIn(dir.path()).count("safe"), 1U);
   EXPECT_EQ(namesIn(dir.path()).size(), 8U) << "a temporary file was left";
+}
+
+TEST_F(FileTest, WriteSafelyWritesPayloads) {
+  ASSERT_TRUE(File::writeSafely(path("file"), payloadOf(std::string("\0\x02", 2))));
+  EXPECT_EQ(contentOf(path("file")), std::string("\0\x02", 2));
+  EXPECT_FALSE(File::writeSafely(path("file"), Payload()));
+  EXPECT_EQ(contentOf(path("file")), std::string("\0\x02", 2));
+  EXPECT_FALSE(File::writeSafely(path("notCreated"), Payload()));
+  EXPECT_FALSE(fs::exists(path("notCreated")));
 }
 
 TEST_F(FileTest, WriteSafelyKeepsPermissionsOrFollowsTheUmask) {
