@@ -15,4 +15,9 @@ std::string escapeXmlContent(const std::string& text);
 // control characters as U+FFFD.
 std::string escapeXmlAttribute(const std::string& text);
 
+// An element name made from a text: every character that cannot stand in an XML name becomes
+// "_", and "_" goes in front of a name that cannot start with its first character or is empty.
+// Device property names come from the features library, so nothing else vouches for them.
+std::string xmlName(const std::string& text);
+
 }  // namespace cli::framework

@@ -72,6 +72,36 @@ TEST(OutputXml, Escaping) {
   EXPECT_TRUE(parsesAsXml("<r a=\"" + escapeXmlAttribute(awkward) + "\">" + escapeXmlContent(awkward) + "</r>"));
 }
 
+TEST(OutputXml, NamesAreAlwaysValid) {
+  struct Case {
+    std::string text;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"Serial_Number", "Serial_Number"},
+      {"Firmware-Rev.2", "Firmware-Rev.2"},
+      {"", "_"},
+      {"7 Days", "_7_Days"},
+      {"-x", "_-x"},
+      {".x", "_.x"},
+      {"a:b", "a_b"},
+      {"a&b<c>d\"e'f", "a_b_c_d_e_f"},
+      {"%", "_"},
+      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},
+      {"Temp \xC2\xB0" "C", "Temp__C"},
+      {"\xC2\xB7x", "_\xC2\xB7x"},
+      {"\xE6\xB8\xA9\xE5\xBA\xA6", "\xE6\xB8\xA9\xE5\xBA\xA6"},
+      {"bad\xC3", "bad_"},
+      {"\xC0\x80x", "__x"},
+      {"\xED\xA0\x80", "___"},
+      {std::string("a\0b", 3), "a_b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(xmlName(c.text), c.name) << c.text;
+    EXPECT_TRUE(parsesAsXml("<" + xmlName(c.text) + "/>")) << c.text;
+  }
+}
+
 TEST(OutputCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
   struct Case {
     const char* text;
