@@ -4,15 +4,16 @@
 #include <string>
 
 #include "vesk/connections/linux/connection_dll_linux/Connection_DLL_Linux.h"
+#include "vesk/core/KitStatus.h"
 
 namespace quillon::test {
 
-// A shared library opened through the kit's connection for one test, closed again at the end.
+// A shared library opened through the kit's dynamic-library connection for one test.
 class SharedLibrary {
  public:
   explicit SharedLibrary(const std::string& path) : connection(path) {
-    const auto status = connection.open();
-    if (status.getCode() != 0) throw std::runtime_error("cannot open " + path + ": " + status.getMessage());
+    const vesk::core::Status opened = connection.open();
+    if (opened != vesk::core::KitStatus::completedSuccessfully()) throw std::runtime_error("cannot open " + path);
   }
   ~SharedLibrary() { connection.close(); }
   SharedLibrary(const SharedLibrary&) = delete;
@@ -29,7 +30,7 @@ class SharedLibrary {
   }
 
  private:
-  mutable vesk::connections::dll::Connection connection;  // symbol look-ups change nothing it holds
+  mutable vesk::connections::dll::Connection connection;
 };
 
 }  // namespace quillon::test
