@@ -3,28 +3,18 @@
 
 The table is tab-separated with the columns group, name and text. A group is the namespace the
 constant stands in (empty: the header's own namespace); a name must be a C++ identifier that is
-no keyword and unique within its group; the text is taken as it stands (printable ASCII). The rows of a named group stand together. The
-header also lists every constant in table order, for tests of the table.
+no keyword and unique within its group; the text is taken as it stands (printable ASCII). The
+rows of a named group stand together. The header also lists every constant in table order, for
+tests of the table.
 """
 
-import argparse
-import pathlib
 import re
 import sys
 
-KEYWORDS = set("""alignas alignof and and_eq asm auto bitand bitor bool break case catch char char16_t
-char32_t class compl const constexpr const_cast continue decltype default delete do double
-dynamic_cast else enum explicit export extern false float for friend goto if inline int long mutable
-namespace new noexcept not not_eq nullptr operator or or_eq private protected public register
-reinterpret_cast return short signed sizeof static static_assert static_cast struct switch template
-this thread_local throw true try typedef typeid typename union unsigned using virtual void volatile
-wchar_t while xor xor_eq""".split())
+from status_catalogue import KEYWORDS, TableError, table_arguments, write
+
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 RESERVED = {"TextConstant", "textConstants"}
-
-
-class TableError(Exception):
-    pass
 
 
 def read_table(path):
@@ -59,20 +49,8 @@ def literal(text):
     return '"' + text.replace('"', '\\"') + '"'
 
 
-def write(path, text):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    # Leave an unchanged file alone so that its dependants are not rebuilt.
-    if not path.exists() or path.read_text(encoding="utf-8") != text:
-        path.write_text(text, encoding="utf-8")
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--table", required=True, type=pathlib.Path)
-    parser.add_argument("--namespace", required=True)
-    parser.add_argument("--header", required=True, help="include path of the header to write")
-    parser.add_argument("--out", required=True, type=pathlib.Path, help="root folder of generated files")
-    args = parser.parse_args()
+    args = table_arguments(__doc__.split("\n")[0]).parse_args()
     try:
         entries = read_table(args.table)
     except (TableError, OSError, UnicodeDecodeError) as error:
