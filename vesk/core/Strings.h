@@ -301,6 +301,12 @@ T stringToInt(const std::string& text) {
   return detail::numberValue<T>(detail::readNumber(text, 10));
 }
 
+// Whether stringToInt reads the text's digits without saturating: they need at most 64 bits.
+inline bool fitsIn64Bits(const std::string& text) {
+  const bool hexadecimal = !isNumeric(text) && isHexString(text);
+  return !detail::readNumber(text, hexadecimal ? 16 : 10).tooLarge;
+}
+
 // Base 16 without any validity test.
 inline std::uint64_t hexTextToU64(const std::string& text) {
   return detail::numberValue<std::uint64_t>(detail::readNumber(text, 16));

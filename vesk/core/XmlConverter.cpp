@@ -1,15 +1,19 @@
 #include "vesk/core/XmlConverter.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "vesk/core/Command.h"
 #include "vesk/core/Logging.h"
+#include "vesk/core/Strings.h"
 #include "vesk/core/XmlList.h"
 #include "vesk/core/XmlMessage.h"
 #include "vesk/core/XmlObject.h"
@@ -183,6 +187,97 @@ void addChild(xml::XmlElement& parent, std::unique_ptr<xml::XmlElement> child) {
   }
 }
 
+// A "Property" with only "name" and "value".
+std::unique_ptr<xml::XmlProperty> namedValue(const std::string& name, const std::string& value) {
+  auto property = std::make_unique<xml::XmlProperty>();
+  property->setAttribute(XmlVocabulary::name, name);
+  property->setAttribute(XmlVocabulary::value, value);
+  return property;
+}
+
+// Decimal digits only, as the Property form writes them; more than 128 bits is no value.
+std::optional<UInt128> decimal128(const std::string& text) {
+  if (!isNumeric(text)) return std::nullopt;
+  const UInt128 largest = ~UInt128(0);
+  UInt128 number = 0;
+  for (const char c : text) {
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (number > (largest - digit) / 10) return std::nullopt;
+    number = number * 10 + digit;
+  }
+  return number;
+}
+
+// The whole text must be the number.
+std::optional<double> wholeDouble(const std::string& text) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  try {
+    std::size_t used = 0;
+    const double number = std::stod(text, &used);
+    if (used != text.size()) return std::nullopt;
+    return number;
+  } catch (const std::logic_error&) {  // std::invalid_argument and std::out_of_range
+    return std::nullopt;
+  }
+}
+
+Payload hexValueBytes(std::string text) {
+  replaceAll(text, "0x", "");
+  if (stringToInt<std::int64_t>(text) == 0) {
+    const std::uint8_t zero = 0;
+    return Payload(&zero, 1);
+  }
+  return hexToPayload(text, "");
+}
+
+// Sets the value from the text as the type's reading rule says; false when the type has no
+// reading or the text does not fit it.
+bool setValueFromXmlText(Attribute& attribute, const std::string& type, const std::string& text) {
+  const auto number = [&text] { return stringToInt<std::int64_t>(text); };
+  if (type == ValueType::boolean()) {
+    attribute.setValue(isTrue(text));
+  } else if (type == ValueType::sint8()) {
+    attribute.setValue(static_cast<std::int8_t>(number()));
+  } else if (type == ValueType::sint16()) {
+    attribute.setValue(static_cast<std::int16_t>(number()));
+  } else if (type == ValueType::sint32()) {
+    attribute.setValue(static_cast<std::int32_t>(number()));
+  } else if (type == ValueType::sint64()) {
+    attribute.setValue(static_cast<std::int64_t>(number()));
+  } else if (type == ValueType::string() || type == ValueType::vectorOfStrings()) {
+    attribute.setValue(text);
+  } else if (type == ValueType::uint8()) {
+    attribute.setValue(static_cast<std::uint8_t>(number()));
+  } else if (type == ValueType::uint16()) {
+    attribute.setValue(static_cast<std::uint16_t>(number()));
+  } else if (type == ValueType::uint32()) {
+    attribute.setValue(static_cast<std::uint32_t>(number()));
+  } else if (type == ValueType::uint64() || type == ValueType::ulong()) {
+    if (!fitsIn64Bits(text)) return false;
+    const std::uint64_t unsignedNumber = stringToInt<std::uint64_t>(text);
+    if (type == ValueType::uint64()) {
+      attribute.setValue(static_cast<unsigned long long>(unsignedNumber));
+    } else {
+      attribute.setValue(static_cast<unsigned long>(unsignedNumber));
+    }
+  } else if (type == ValueType::uint128()) {
+    const auto wide = decimal128(text);
+    if (!wide) return false;
+    attribute.setValue(*wide);
+  } else if (type == ValueType::double_()) {
+    const auto real = wholeDouble(text);
+    if (!real) return false;
+    attribute.setValue(*real);
+  } else if (type == ValueType::bytepointer() || type == ValueType::list_uint64()) {
+    attribute.setPayload(hexToPayload(text, ""));
+  } else if (type == ValueType::hexValue()) {
+    attribute.setPayload(hexValueBytes(text));
+  } else {
+    return false;  // "vectorOfPayloads" has no text form; other names are no value types
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text) {
@@ -211,6 +306,85 @@ std::unique_ptr<xml::XmlElement> XmlConverter::createElement(const boost::proper
     if (auto childElement = createElement(child, childName)) addChild(*element, std::move(childElement));
   }
   return element;
+}
+
+std::unique_ptr<xml::XmlProperty> XmlConverter::attributeToXml(const Attribute& attribute) {
+  auto property = std::make_unique<xml::XmlProperty>();
+  property->setAttribute(XmlVocabulary::category, XmlVocabulary::attribute);
+  property->setAttribute(XmlVocabulary::type, attribute.getType());
+  if (!attribute.getDescription().empty()) {
+    property->setAttribute(XmlVocabulary::description, attribute.getDescription());
+  }
+  property->setAttribute(XmlVocabulary::displayName, attribute.getDisplayName());
+  property->setAttribute(XmlVocabulary::name, attribute.getName());
+  property->setAttribute(XmlVocabulary::value, attribute.getValueAsString());
+  property->setAttribute(XmlVocabulary::size, toString(attribute.getSize()));
+  return property;
+}
+
+std::unique_ptr<xml::XmlObject> XmlConverter::attributeMapToXml(const AttributeMap& map) {
+  auto object = std::make_unique<xml::XmlObject>();
+  object->setAttribute(XmlVocabulary::category, XmlVocabulary::attributeList);
+  for (const auto& entry : map) object->properties.push_back(attributeToXml(entry.second));
+  return object;
+}
+
+std::unique_ptr<xml::XmlObject> XmlConverter::statusToXml(const Status& status) {
+  auto object = std::make_unique<xml::XmlObject>();
+  object->setAttribute(XmlVocabulary::category, XmlVocabulary::status);
+  object->properties.push_back(namedValue("Category", toString(status.getCategory())));
+  object->properties.push_back(namedValue("Code", toString(status.getCode())));
+  object->properties.push_back(namedValue("Message", status.getMessage()));
+  return object;
+}
+
+std::unique_ptr<xml::XmlProperty> XmlConverter::payloadToXml(const std::uint8_t* data, std::uint32_t size) {
+  auto property = std::make_unique<xml::XmlProperty>();
+  property->setAttribute(XmlVocabulary::category, XmlVocabulary::payload);
+  property->setAttribute(XmlVocabulary::displayName, XmlVocabulary::payload);
+  property->setAttribute(XmlVocabulary::name, XmlVocabulary::payload);
+  property->setAttribute(XmlVocabulary::size, toString(size));
+  property->setAttribute(XmlVocabulary::type, ValueType::bytepointer());
+  property->setAttribute(XmlVocabulary::value, bytesToHex(data, size));
+  return property;
+}
+
+std::unique_ptr<xml::XmlProperty> XmlConverter::payloadToXml(const Payload& payload) {
+  return payloadToXml(payload.getData(), payload.getSize());
+}
+
+std::unique_ptr<xml::XmlElement> XmlConverter::commandToXml(const Command& command) { return command.toXml(); }
+
+std::unique_ptr<xml::XmlElement> XmlConverter::protocolResultToXml(const ProtocolResult& result) {
+  return result.toXml();
+}
+
+std::unique_ptr<Attribute> XmlConverter::xmlToAttribute(const xml::XmlElement& element) {
+  if (element.getAttribute(XmlVocabulary::category) != XmlVocabulary::attribute) return nullptr;
+  const std::string type = element.getAttribute(XmlVocabulary::type);
+  auto attribute = std::make_unique<Attribute>(element.getAttribute(XmlVocabulary::name),
+                                               element.getAttribute(XmlVocabulary::displayName), type);
+  if (!setValueFromXmlText(*attribute, type, element.getAttribute(XmlVocabulary::value))) return nullptr;
+  attribute->setDescription(element.getAttribute(XmlVocabulary::description));
+  return attribute;
+}
+
+std::unique_ptr<AttributeMap> XmlConverter::xmlToAttributeMap(const xml::XmlElement& element) {
+  auto map = std::make_unique<AttributeMap>();
+  if (const auto* container = dynamic_cast<const xml::XmlContainer*>(&element)) {
+    for (const auto& property : container->properties) {
+      if (auto attribute = xmlToAttribute(*property)) map->setAttribute(*attribute);
+    }
+  }
+  return map;
+}
+
+std::vector<std::unique_ptr<AttributeMap>> XmlConverter::xmlToAttributeMapList(const xml::XmlElement& list) {
+  std::vector<std::unique_ptr<AttributeMap>> maps;
+  if (const auto* items = dynamic_cast<const xml::XmlList*>(&list)) {
+    for (const auto& item : items->items) maps.push_back(xmlToAttributeMap(*item));
+  }
+  return maps;
 }
 
 std::string toXmlString(const xml::XmlElement& element) { return element.toXmlDocument(); }
