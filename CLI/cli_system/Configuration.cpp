@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "CLI/cli_system/BuildSettings.h"
 #include "CLI/cli_system/SystemFeature.h"
 #include "vesk/core/File.h"
 #include "vesk/core/Strings.h"
@@ -29,7 +28,7 @@ std::vector<vesk::core::Attribute> defaultConfiguration() {
   return {
       vesk::core::Attribute(attributes::EnableLog(), "false"),
       vesk::core::Attribute(attributes::EnableLSIAdapter(), "false"),
-      vesk::core::Attribute(attributes::LogFile(), build::defaultLogFile),
+      vesk::core::Attribute(attributes::LogFile(), defaultLogFilePath),
       vesk::core::Attribute(attributes::AdditionalFWModDir(), ""),
       vesk::core::Attribute(attributes::KorvoSSDFeaturesPath(), ""),
   };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CLI/cli_system/BuildSettings.h"
 #include "vesk/core/Attribute.h"
 #include "vesk/core/AttributeMap.h"
 #include "vesk/core/XmlObject.h"
@@ -24,6 +25,8 @@ vesk::core::Attribute AdditionalFWModDir();
 vesk::core::Attribute KorvoSSDFeaturesPath();
 }  // namespace attributes
 
+// The default of LogFile, set by the build.
+constexpr const char* defaultLogFilePath = build::defaultLogFile;
 constexpr char configurationFileName[] = "quillon_config.xml";
 constexpr char configurationRootName[] = "Korvo Quillon Configuration File";
 

@@ -128,6 +128,7 @@ TEST_F(SystemFeatureTest, SetChecksEachKeysValue) {
       {3, "EnableLSIAdapter", "1", 6, "Error: Invalid value for EnableLSIAdapter" + notBoolean},
       {1, "LogFile", missing + "/quillon.log", 0, "Set LogFile successful."},
       {1, "LogFile", "relative.log", 0, "Set LogFile successful."},
+      {1, "LogFile", "/tmp/a&b<\"c'>.log", 0, "Set LogFile successful."},
       {1, "LogFile", dir, 9, "Error: Invalid file name - " + dir},
       {1, "LogFile", ".", 9, "Error: Invalid file name - ."},
       {1, "LogFile", "..", 9, "Error: Invalid file name - .."},
