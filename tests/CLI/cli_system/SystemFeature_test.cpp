@@ -5,6 +5,7 @@
 
 #include "CLI/cli_system/BuildSettings.h"
 #include "CLI/cli_system/ConfigurationFiles.h"
+#include "vesk/interfaces/cli/cliframework/Framework.h"
 #include "vesk/interfaces/cli/cliframework/ObjectListResult.h"
 
 namespace cli::system {
@@ -95,6 +96,16 @@ TEST(SystemFeatureCommands, FiveCommandsOnTheSystemTarget) {
     EXPECT_EQ(spec.properties[0].valueRule, c.valueRule);
     EXPECT_EQ(spec.properties[0].description, c.propertyDescription);
   }
+}
+
+TEST(SystemFeatureCommands, RegisteredWithTheFrameworkAtStartUp) {
+  std::vector<std::uint32_t> ids;
+  for (const auto& candidate : fw::Framework::getInstance()->buildCommands()) {
+    if (candidate.feature == &SystemFeature::getInstance()) ids.push_back(candidate.spec.id);
+  }
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{0, 1, 2, 4, 5}));
+  SystemFeature other("System");
+  EXPECT_FALSE(fw::Framework::getInstance()->addFeature("System", &other));
 }
 
 TEST(SystemFeatureCommands, ListContainsIgnoreCase) {
