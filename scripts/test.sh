@@ -25,7 +25,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 echo "== release"
-configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program's tests use an installation directory and a default log file of the build's own.
+own_installation() {
+  echo "-DQUILLON_INSTALL_DIR=$out/$1/installation/" "-DQUILLON_DEFAULT_LOG_FILE=$out/$1/installation/KorvoSSDVESK.log"
+}
+
+configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo $(own_installation release)
 run_tests release
 
 if command -v clang++ >/dev/null; then
@@ -45,5 +50,6 @@ cmake --build "$out/tsan" --parallel "$jobs" --target vesk_engine_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$out/tsan/tests/vesk/core/engine/vesk_engine_tests"
 
 echo "== address and undefined-behaviour sanitizers"
-configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF
+configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF \
+  $(own_installation asan)
 run_tests asan
