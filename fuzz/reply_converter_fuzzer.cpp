@@ -5,20 +5,13 @@
 #include <string>
 
 #include "CLI/reply_converter/ReplyConverter.h"
-#include "vesk/core/Logging.h"
+#include "fuzz/FuzzSupport.h"
 #include "vesk/core/XmlConverter.h"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using quillon::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool loggingReady = (vesk::core::initLogging(), true);  // set up and off
-  (void)loggingReady;
+  quillon::fuzz::prepareLogging();
   const std::string text(reinterpret_cast<const char*>(data), size);
 
   if (const auto reply = vesk::core::XmlConverter::toXml(text)) {
