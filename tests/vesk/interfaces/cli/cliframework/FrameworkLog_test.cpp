@@ -10,7 +10,11 @@ namespace {
 // Attaches a channel over a string stream and puts the process-wide log back afterwards.
 class FrameworkLogTest : public ::testing::Test {
  protected:
-  void SetUp() override { frameworkLog().setChannel(&channel); }
+  void SetUp() override {
+    // Error results earlier in the same process leave the level at 0.
+    frameworkLog().setLevel(LogLevel::info);
+    frameworkLog().setChannel(&channel);
+  }
   void TearDown() override {
     LogStream& log = frameworkLog();
     log.setChannel(nullptr);

@@ -1,0 +1,85 @@
+// Command lines are outside input: lexing and parsing any list of words against the registered
+// commands must end in a result or a syntax error, never in a crash or a hang.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/ArgumentVector.h"
+#include "tests/support/FakeFeature.h"
+#include "tests/support/SampleCommands.h"
+#include "vesk/interfaces/cli/cliframework/Framework.h"
+#include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
+#include "vesk/interfaces/cli/cliframework/Parser.h"
+
+namespace {
+
+using namespace cli::framework;
+
+void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+Framework& framework() {
+  static quillon::test::FakeFeature devices(quillon::test::sampleCommands(16));
+  static quillon::test::FakeFeature help([] {
+    CommandSpec spec(0, "Help", VERB_HELP, "");
+    spec.addProperty(NAME_PROPERTY);
+    spec.addProperty(VERB_PROPERTY);
+    return std::vector<CommandSpec>{spec};
+  }());
+  static Framework registry;
+  static const bool registered = registry.addFeature("HelpFeature", &help) && registry.addFeature("Devices", &devices);
+  (void)registered;
+  return registry;
+}
+
+bool hasFoundPart(const CommandPartList& parts, const std::string& name) {
+  for (const CommandPart& part : parts) {
+    if (part.found && stringsIEqual(part.name, name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Words are separated by zero bytes, as in an argument vector.
+  std::vector<std::string> words(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      words.emplace_back();
+    } else {
+      words.back() += static_cast<char>(data[i]);
+    }
+  }
+  if (size == 0) words.clear();
+
+  CommandCandidateList candidates = framework().buildCommands();
+  const std::size_t before = candidates.size();
+  quillon::test::ArgumentVector arguments(words);
+  const std::vector<Token> tokens = Framework::tokenize(arguments.argc(), arguments.argv(), candidates);
+  for (const Token& token : tokens) check(!token.text.empty());
+  Framework::tokenArrayToString(tokens);
+
+  Parser parser;
+  const std::unique_ptr<SyntaxErrorResult> error = parser.parse(tokens, &candidates);
+  check(candidates.size() <= before);
+  const ParsedCommand parsed = parser.getParsedCommand();
+  if (error != nullptr) {
+    check(error->getErrorCode() == 201);
+    check(!error->outputText().empty());
+    error->setOutputOption(parsed.options);
+    error->output();
+    return 0;
+  }
+  // What is left has the verb and every target and property the line named.
+  for (const CommandCandidate& candidate : candidates) {
+    check(stringsIEqual(candidate.spec.verb, parsed.verb));
+    for (const auto& target : parsed.targets) check(hasFoundPart(candidate.spec.targets, target.first));
+    for (const auto& property : parsed.properties) check(hasFoundPart(candidate.spec.properties, property.first));
+    const std::unique_ptr<SyntaxErrorResult> valueError = parser.checkPartValues(candidate.spec);
+    if (valueError != nullptr) check(valueError->getErrorCode() == 201);
+  }
+  return 0;
+}
