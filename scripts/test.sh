@@ -28,12 +28,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 echo "== release"
-# The program's tests use an installation directory and a default log file of the build's own.
-own_installation() {
-  echo "-DQUILLON_INSTALL_DIR=$out/$1/installation/" "-DQUILLON_DEFAULT_LOG_FILE=$out/$1/installation/KorvoSSDVESK.log"
-}
-
-configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo $(own_installation release)
+configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_tests release
 
 if command -v clang++ >/dev/null; then
@@ -55,6 +50,5 @@ for program in engine/vesk_engine_tests concurrency/vesk_core_concurrency_tests;
 done
 
 echo "== address and undefined-behaviour sanitizers"
-configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF \
-  $(own_installation asan)
+configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF
 run_tests asan
