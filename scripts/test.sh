@@ -13,7 +13,10 @@ out="$root/build"
 configure_and_build() {
   local name=$1
   shift
-  cmake -S "$root" -B "$out/$name" -G Ninja -DQUILLON_WERROR=ON "$@" >/dev/null
+  # The program built for tests keeps its installation folder and default log inside the build tree.
+  cmake -S "$root" -B "$out/$name" -G Ninja -DQUILLON_WERROR=ON \
+    -DQUILLON_INSTALL_DIR="$out/$name/test-install/" \
+    -DQUILLON_DEFAULT_LOG_FILE="$out/$name/test-install/KorvoSSDVESK.log" "$@" >/dev/null
   cmake --build "$out/$name" --parallel "$jobs"
 }
 
