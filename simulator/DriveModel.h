@@ -7,6 +7,8 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include "vesk/core/Attribute.h"
+
 namespace quillon::simulator {
 
 // One property a drive can report: its dictionary name, display name and value type, the request
@@ -20,6 +22,8 @@ struct PropertyDefinition {
   bool settable = false;
 
   bool belongsTo(const std::string& feature) const;
+  // The definition as a kit attribute without a value.
+  vesk::core::Attribute attribute() const { return vesk::core::Attribute(name, displayName, type); }
 };
 
 using Record = std::map<std::string, std::string>;

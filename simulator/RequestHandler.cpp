@@ -1,13 +1,12 @@
 #include "simulator/RequestHandler.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <limits>
 #include <optional>
 
 #include "simulator/Document.h"
 #include "simulator/Statuses.h"
+#include "vesk/core/Attribute.h"
+#include "vesk/core/AttributeMap.h"
 #include "vesk/core/KitStatus.h"
 #include "vesk/core/Strings.h"
 #include "vesk/core/XmlConverter.h"
@@ -24,38 +23,6 @@ namespace JobStatus = vesk::interfaces::veski::JobStatus;
 
 bool sameText(const std::string& a, const std::string& b) { return vesk::core::equals(a, b, true); }
 
-// The value texts the drives report: booleans as True or False, integers in decimal.
-std::optional<std::string> normalisedValue(const std::string& type, const std::string& text) {
-  if (type == "boolean") {
-    if (!vesk::core::isBoolean(text)) return std::nullopt;
-    return vesk::core::boolToString(vesk::core::isTrue(text) || text == "1");
-  }
-  static const std::map<std::string, std::pair<long long, unsigned long long>> ranges = {
-      {"sint8", {-128, 127}},
-      {"sint16", {-32768, 32767}},
-      {"sint32", {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}},
-      {"sint64", {std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()}},
-      {"uint8", {0, 0xFF}},
-      {"uint16", {0, 0xFFFF}},
-      {"uint32", {0, 0xFFFFFFFF}},
-      {"uint64", {0, std::numeric_limits<unsigned long long>::max()}},
-      {"ulong", {0, std::numeric_limits<unsigned long long>::max()}},
-  };
-  const auto range = ranges.find(type);
-  if (range == ranges.end()) return text;
-  if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  if (text[0] == '-') {
-    const long long number = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || number < range->second.first) return std::nullopt;
-    return std::to_string(number);
-  }
-  const unsigned long long number = std::strtoull(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || number > range->second.second) return std::nullopt;
-  return std::to_string(number);
-}
-
 void fillStatus(XmlObject& status, const StatusTexts& texts) {
   status.properties.clear();
   appendProperty(status, "Category", texts.category);
@@ -63,14 +30,13 @@ void fillStatus(XmlObject& status, const StatusTexts& texts) {
   appendProperty(status, "Message", texts.message);
 }
 
-void writeStatus(XmlObject& parent, const StatusTexts& texts) {
-  XmlObject& status = appendObject(parent, "Status");
-  status.setAttribute("category", "status");
-  fillStatus(status, texts);
+void writeStatus(XmlObject& parent, const Status& status) {
+  parent.objects.push_back(vesk::core::XmlConverter::statusToXml(status));
 }
 
-void writeStatus(XmlObject& parent, const Status& status) {
-  writeStatus(parent, {std::to_string(status.getCategory()), std::to_string(status.getCode()), status.getMessage()});
+void writeStatus(XmlObject& parent, const StatusTexts& texts) {
+  writeStatus(parent, Status());
+  fillStatus(*parent.objects.back(), texts);
 }
 
 XmlObject& outputOf(XmlObject& root) {
@@ -82,33 +48,26 @@ XmlObject& outputOf(XmlObject& root) {
   return output;
 }
 
-std::string driveKey(const Drive& drive) { return "Korvo SSD " + drive.value("Index"); }
-
-// Bytes of the type as the kit stores them, for the "size" attribute.
-std::string valueSize(const std::string& type, const std::string& value) {
-  static const std::map<std::string, int> widths = {
-      {"sint8", 1}, {"uint8", 1}, {"boolean", 1}, {"sint16", 2}, {"uint16", 2}, {"sint32", 4}, {"uint32", 4},
-      {"sint64", 8}, {"uint64", 8}, {"ulong", 8}, {"double", 8}, {"uint128", 16}};
-  const auto width = widths.find(type);
-  return std::to_string(width == widths.end() ? value.size() + 1 : static_cast<std::size_t>(width->second));
-}
-
-void writeAttribute(XmlObject& list, const PropertyDefinition& definition, const std::string& value) {
-  XmlProperty& property = appendProperty(list, definition.name, value);
-  property.setAttribute("category", "attribute");
-  property.setAttribute("displayName", definition.displayName);
-  property.setAttribute("size", valueSize(definition.type, value));
-  property.setAttribute("type", definition.type);
-}
-
-std::string hexText(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char byte : bytes) {
-    out += digits[byte >> 4];
-    out += digits[byte & 0x0F];
+// The drive's values of one feature as an attribute list; a value its type cannot hold is left out.
+std::unique_ptr<XmlObject> attributeList(const std::vector<const PropertyDefinition*>& definitions, const Drive& drive) {
+  vesk::core::AttributeMap attributes;
+  for (const PropertyDefinition* definition : definitions) {
+    vesk::core::Attribute attribute = definition->attribute();
+    if (attribute.setValueFromString(drive.value(definition->name)) == vesk::core::KitStatus::completedSuccessfully()) {
+      attributes.setAttribute(attribute);
+    }
   }
-  return out;
+  std::unique_ptr<XmlObject> list = vesk::core::XmlConverter::attributeMapToXml(attributes);
+  list->setAttribute("name", "Korvo SSD");
+  list->setAttribute("key", "Korvo SSD " + drive.value("Index"));
+  return list;
+}
+
+// What a drive's log holds: its name and the drive's serial number.
+std::unique_ptr<XmlProperty> logPayload(const std::string& log, const Drive& drive) {
+  const std::string bytes = log + " of " + drive.serialNumber();
+  return vesk::core::XmlConverter::payloadToXml(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                static_cast<std::uint32_t>(bytes.size()));
 }
 
 // The request as the handlers need it.
@@ -193,20 +152,15 @@ class Answer {
   Status getProperties() {
     XmlObject& output = outputOf(root);
     for (const Drive* drive : request.drives) {
-      auto list = std::make_unique<XmlObject>();
-      list->setAttribute("category", "attributeList");
-      list->setAttribute("name", "Korvo SSD");
-      list->setAttribute("key", driveKey(*drive));
+      std::vector<const PropertyDefinition*> reported;
       bool supported = false;
       for (const PropertyDefinition& definition : model.catalogue()) {
-        if (!definition.belongsTo(request.feature)) continue;
-        const auto value = drive->values.find(definition.name);
-        if (value == drive->values.end()) continue;
+        if (!definition.belongsTo(request.feature) || drive->values.count(definition.name) == 0) continue;
         supported = true;
-        if (isRequested(definition)) writeAttribute(*list, definition, value->second);
+        if (isRequested(definition)) reported.push_back(&definition);
       }
       if (supported) {
-        output.objects.push_back(std::move(list));
+        output.objects.push_back(attributeList(reported, *drive));
       } else if (request.namedDrives) {
         return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
       }
@@ -230,9 +184,12 @@ class Answer {
     if (definition == nullptr || !definition->settable || drive.values.count(definition->name) == 0) {
       return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
     }
-    const auto normalised = normalisedValue(definition->type, value);
-    if (!normalised) return statuses::withDetail(JobStatus::invalidInput(), definition->name + " = " + value);
-    drive.values[definition->name] = *normalised;
+    vesk::core::Attribute attribute = definition->attribute();
+    const Status parsed = attribute.setValueFromString(value);
+    if (parsed != vesk::core::KitStatus::completedSuccessfully()) {
+      return statuses::withDetail(parsed, definition->name + " = " + value);
+    }
+    drive.values[definition->name] = attribute.getValueAsString();
     changedDrives = true;
     return vesk::core::KitStatus::completedSuccessfully();
   }
@@ -244,8 +201,7 @@ class Answer {
       if (model.isDumpFeature(request.feature)) {
         XmlObject& data = appendObject(output, request.feature);
         data.setAttribute("key", drive->value("Index"));
-        appendProperty(data, "Payload", hexText(request.feature + " of " + drive->serialNumber()))
-            .setAttribute("category", "payload");
+        data.properties.push_back(logPayload(request.feature, *drive));
       } else {
         XmlObject& result = appendObject(output, "Korvo SSD");
         result.setAttribute("key", drive->value("Index"));
@@ -289,7 +245,7 @@ void applyFault(XmlObject& root, const FeatureFault& fault) {
   for (const DataObject& data : fault.dataObjects) {
     XmlObject& object = appendObject(output, data.name);
     object.setAttribute("key", data.key);
-    if (data.payload) appendProperty(object, "Payload", *data.payload).setAttribute("category", "payload");
+    if (data.payload) appendProperty(object, "payload", *data.payload).setAttribute("category", "payload");
     if (data.status) writeStatus(object, *data.status);
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "simulator/SimulatorTestSupport.h"
+#include "vesk/core/XmlConverter.h"
 
 namespace quillon::simulator {
 namespace {
@@ -102,6 +103,16 @@ TEST_F(Handler, WritesPropertiesInTheAttributeForm) {
   }
 }
 
+TEST_F(Handler, WritesListsTheKitReadsBackWhole) {
+  const auto reply = ask(requestText("KorvoSSD", "GetProperties", {{"Index", "0"}}, {{"ShowAll", "true"}}));
+  const test::XmlObject& list = *reply.output->objects.front();
+  const auto attributes = vesk::core::XmlConverter::xmlToAttributeMap(list);
+  EXPECT_EQ(attributes->size(), list.properties.size());
+  EXPECT_EQ(attributes->size(), 29u) << "the listing holds no other feature's properties";
+  EXPECT_EQ(attributes->findAttribute("MaximumLBA")->second.getValueAsString(), "7501476527");
+  EXPECT_EQ(attributes->findAttribute("KorvoNVMe")->second.getValueAsString(), "True");
+}
+
 TEST_F(Handler, AnswersAFeatureOnlyForTheDrivesThatHaveIt) {
   EXPECT_EQ(ask(requestText("NVMeFeatures", "GetProperties")).attributeLists().size(), 2u);
   const auto sata = ask(requestText("NVMeFeatures", "GetProperties", {{"Index", "2"}}));
@@ -145,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SetCase{"UnknownProperty", {{"Index", "0"}}, {{"Bogus", "1"}}, "10", "3"},
                     SetCase{"NotOfThisFeature", {{"Index", "0"}}, {{"SerialNumber", "X"}}, "10", "3"},
                     SetCase{"DriveWithoutIt", {{"Index", "2"}}, {{"TempThreshold", "350"}}, "10", "3"},
-                    SetCase{"OutOfRange", {{"Index", "0"}}, {{"SMARTHealthCriticalWarningsConfiguration", "256"}}, "11", "6"},
-                    SetCase{"NotANumber", {{"Index", "0"}}, {{"TempThreshold", "hot"}}, "11", "6"},
-                    SetCase{"NotABoolean", {{"Index", "0"}}, {{"TelemetryLogNoticesConfiguration", "yes"}}, "11", "6"}),
+                    SetCase{"OutOfRange", {{"Index", "0"}}, {{"SMARTHealthCriticalWarningsConfiguration", "256"}}, "0", "40"},
+                    SetCase{"NotANumber", {{"Index", "0"}}, {{"TempThreshold", "hot"}}, "0", "40"},
+                    SetCase{"NotABoolean", {{"Index", "0"}}, {{"TelemetryLogNoticesConfiguration", "yes"}}, "0", "40"}),
     [](const testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Handler, SetsAPropertyThatALaterReadShows) {

@@ -52,7 +52,7 @@ TEST_F(Faults, AddsNestedStatusHealthCodeAndExtraObjectsToTheOutput) {
   EXPECT_EQ(reply.code, "0");
   ASSERT_NE(reply.output, nullptr);
   EXPECT_EQ(test::propertiesOf(*reply.output).at("HealthScanStatusCode"), "12");
-  const test::XmlObject* nested = reply.outputObject("Status");
+  const test::XmlObject* nested = reply.outputObject("status", "category");
   ASSERT_NE(nested, nullptr);
   EXPECT_EQ(nested->getAttribute("category"), "status");
   EXPECT_EQ(test::propertiesOf(*nested), (test::Values{{"Category", "10"}, {"Code", "7"}, {"Message", "Drive busy"}}));

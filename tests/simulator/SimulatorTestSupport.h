@@ -77,10 +77,11 @@ struct ParsedReply {
     return lists;
   }
 
-  const XmlObject* outputObject(const std::string& name) const {
+  // The first object of the output whose attribute has this value.
+  const XmlObject* outputObject(const std::string& value, const std::string& attribute = "name") const {
     if (output == nullptr) return nullptr;
     for (const auto& object : output->objects) {
-      if (object->getAttribute("name") == name) return object.get();
+      if (object->getAttribute(attribute) == value) return object.get();
     }
     return nullptr;
   }

@@ -1,0 +1,160 @@
+#include "CLI/cli_system/Configuration.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "CLI/cli_system/SystemFeature.h"
+#include "vesk/core/File.h"
+#include "vesk/core/Strings.h"
+#include "vesk/core/XmlConverter.h"
+
+namespace cli::system {
+
+namespace attributes {
+namespace {
+vesk::core::Attribute key(const std::string& name, const std::string& displayName) {
+  return vesk::core::Attribute(name, displayName, vesk::core::ValueType::string());
+}
+}  // namespace
+
+vesk::core::Attribute EnableLog() { return key("EnableLog", "Enable Log"); }
+vesk::core::Attribute EnableLSIAdapter() { return key("EnableLSIAdapter", "Enable LSI Adapter"); }
+vesk::core::Attribute LogFile() { return key("LogFile", "Log File"); }
+vesk::core::Attribute AdditionalFWModDir() { return key("AdditionalFWModDir", "Additional Firmware Module Directories"); }
+vesk::core::Attribute KorvoSSDFeaturesPath() { return key("KorvoSSDFeaturesPath", "Korvo SSD Features Library Path"); }
+}  // namespace attributes
+
+std::vector<vesk::core::Attribute> defaultConfiguration() {
+  return {
+      vesk::core::Attribute(attributes::EnableLog(), "false"),
+      vesk::core::Attribute(attributes::EnableLSIAdapter(), "false"),
+      vesk::core::Attribute(attributes::LogFile(), defaultLogFilePath),
+      vesk::core::Attribute(attributes::AdditionalFWModDir(), ""),
+      vesk::core::Attribute(attributes::KorvoSSDFeaturesPath(), ""),
+  };
+}
+
+namespace {
+
+std::string asDirectory(std::string directory) {
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  return directory;
+}
+
+// Where the configuration lives, and the outcome of the process's one load.
+struct Location {
+  explicit Location(const std::string& directory)
+      : installationDirectory(asDirectory(directory)), defaultPath(installationDirectory + configurationFileName) {}
+
+  std::string installationDirectory;
+  std::string defaultPath;
+  std::optional<std::string> path;
+  std::unique_ptr<cli::framework::ErrorResult> loadError;
+};
+
+Location& location() {
+  static Location current(build::installationDirectory);
+  return current;
+}
+
+}  // namespace
+
+const std::string& getInstallationDirectory() { return location().installationDirectory; }
+
+const std::string& getDefaultConfigurationPath() { return location().defaultPath; }
+
+std::string resolveConfigurationPath() {
+  std::string path = getDefaultConfigurationPath();
+  location().loadError = SystemFeature::getInstance().loadConfiguration(path);
+  return path;
+}
+
+const std::string& getConfigurationPath() {
+  Location& current = location();
+  if (!current.path) current.path = resolveConfigurationPath();
+  return *current.path;
+}
+
+const cli::framework::ErrorResult* getConfigurationError() {
+  getConfigurationPath();
+  return location().loadError.get();
+}
+
+std::unique_ptr<vesk::core::AttributeMap> readConfiguration() {
+  const std::string& path = getConfigurationPath();
+  // A file the load refused (a symbolic link among them) is not read.
+  if (getConfigurationError() != nullptr) return nullptr;
+  auto document = parseConfiguration(vesk::core::File::readText(path));
+  return document ? std::move(document->entries) : nullptr;
+}
+
+std::string getConfigurationValue(const vesk::core::AttributeMap& configuration, const std::string& key) {
+  const auto* entry = configuration.findAttribute(key);
+  return entry ? entry->second.getValueAsString() : std::string();
+}
+
+const vesk::core::Attribute* findEntry(const vesk::core::AttributeMap& configuration, const std::string& name) {
+  for (const auto& entry : configuration) {
+    if (entry.first == name) return &entry.second;
+  }
+  return nullptr;
+}
+
+bool isBooleanValue(const std::string& value) {
+  return vesk::core::equals(value, "true", true) || vesk::core::equals(value, "false", true);
+}
+
+std::unique_ptr<cli::framework::ErrorResult> makeErrorResult(std::int32_t code, const std::string& message) {
+  return std::make_unique<cli::framework::ErrorResult>(code, message, "");
+}
+
+std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text) {
+  if (text.empty()) return nullptr;
+  auto root = vesk::core::XmlConverter::toXml(text);
+  if (dynamic_cast<vesk::core::xml::XmlObject*>(root.get()) == nullptr) return nullptr;
+  auto document = std::make_unique<ConfigurationDocument>();
+  document->root.reset(static_cast<vesk::core::xml::XmlObject*>(root.release()));
+  document->entries = std::make_unique<vesk::core::AttributeMap>();
+  for (const auto& property : document->root->properties) {
+    auto attribute = vesk::core::XmlConverter::xmlToAttribute(*property);
+    if (!attribute) continue;
+    document->entries->setAttribute(*attribute);
+    const std::string name = attribute->getName();
+    if (std::find(document->order.begin(), document->order.end(), name) == document->order.end()) {
+      document->order.push_back(name);
+    }
+  }
+  return document;
+}
+
+bool isValidConfiguration(const ConfigurationDocument& document) {
+  if (document.root->getAttribute(vesk::core::XmlVocabulary::name) != configurationRootName) return false;
+  for (const auto& key : defaultConfiguration()) {
+    if (!document.entries->hasAttribute(key)) return false;
+  }
+  const auto& entries = *document.entries;
+  return isBooleanValue(getConfigurationValue(entries, attributes::EnableLSIAdapter().getName())) &&
+         isBooleanValue(getConfigurationValue(entries, attributes::EnableLog().getName())) &&
+         !getConfigurationValue(entries, attributes::LogFile().getName()).empty();
+}
+
+std::string configurationText(const vesk::core::AttributeMap& configuration, const std::vector<std::string>& order) {
+  vesk::core::xml::XmlObject root;
+  root.setAttribute(vesk::core::XmlVocabulary::category, vesk::core::XmlVocabulary::attributeList);
+  root.setAttribute(vesk::core::XmlVocabulary::name, configurationRootName);
+  for (const auto& name : order) {
+    if (const auto* entry = findEntry(configuration, name)) {
+      root.properties.push_back(vesk::core::XmlConverter::attributeToXml(*entry));
+    }
+  }
+  return vesk::core::toXmlString(root);
+}
+
+namespace testing {
+void setInstallationDirectory(const std::string& directory) {
+  location() = Location(directory);
+  SystemFeature::getInstance().restoreDefaults();
+}
+}  // namespace testing
+
+}  // namespace cli::system

@@ -1,0 +1,92 @@
+#pragma once
+
+// The tool's own settings file: its keys with their defaults, where it lives, its document form,
+// the one load of the process and fresh reads for every other reader.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CLI/cli_system/BuildSettings.h"
+#include "vesk/core/Attribute.h"
+#include "vesk/core/AttributeMap.h"
+#include "vesk/core/XmlObject.h"
+#include "vesk/interfaces/cli/cliframework/ErrorResult.h"
+
+namespace cli::system {
+
+// The definitions of the configuration keys: type "string", no description, no value.
+namespace attributes {
+vesk::core::Attribute EnableLog();
+vesk::core::Attribute EnableLSIAdapter();
+vesk::core::Attribute LogFile();
+vesk::core::Attribute AdditionalFWModDir();
+vesk::core::Attribute KorvoSSDFeaturesPath();
+}  // namespace attributes
+
+// The default of LogFile, set by the build.
+constexpr const char* defaultLogFilePath = build::defaultLogFile;
+constexpr char configurationFileName[] = "quillon_config.xml";
+constexpr char configurationRootName[] = "Korvo Quillon Configuration File";
+
+// Error codes of the configuration and of the system feature.
+namespace ConfigurationError {
+constexpr std::int32_t cannotWrite = 5;
+constexpr std::int32_t notBoolean = 6;
+constexpr std::int32_t invalidProperty = 7;
+constexpr std::int32_t pathMissing = 8;
+constexpr std::int32_t invalidFileName = 9;
+constexpr std::int32_t symlink = 11;
+constexpr std::int32_t corrupted = 12;
+}  // namespace ConfigurationError
+
+// The five keys in the configuration's fixed order, each with its default value.
+std::vector<vesk::core::Attribute> defaultConfiguration();
+
+// The installation directory the build was configured with, ending in "/".
+const std::string& getInstallationDirectory();
+// The installation directory joined with the file name.
+const std::string& getDefaultConfigurationPath();
+// Loads the configuration into the system feature (once per process) and returns the path,
+// also when the load failed: getConfigurationError then holds the failure.
+std::string resolveConfigurationPath();
+// Every access to the configuration goes through this; the first call loads it.
+const std::string& getConfigurationPath();
+// The failure of the process's one load (codes 11, 5 or 12), or null. The program prints it as
+// text and ends with its code before any command runs.
+const cli::framework::ErrorResult* getConfigurationError();
+
+// What the file holds now, keyed by the names as written; null when the load failed or the
+// file is empty, does not parse or has no Object root.
+std::unique_ptr<vesk::core::AttributeMap> readConfiguration();
+// The value text of the entry whose name equals key ignoring case; "" when there is none.
+std::string getConfigurationValue(const vesk::core::AttributeMap& configuration, const std::string& key);
+// The entry stored under exactly name, or null.
+const vesk::core::Attribute* findEntry(const vesk::core::AttributeMap& configuration, const std::string& name);
+// "true" or "false", ignoring case: the values of the two switches.
+bool isBooleanValue(const std::string& value);
+
+std::unique_ptr<cli::framework::ErrorResult> makeErrorResult(std::int32_t code, const std::string& message);
+
+// A parsed configuration document: the convertible Properties of an Object root, and their names
+// in document order (each once).
+struct ConfigurationDocument {
+  std::unique_ptr<vesk::core::xml::XmlObject> root;
+  std::unique_ptr<vesk::core::AttributeMap> entries;
+  std::vector<std::string> order;
+};
+// Null when the text does not parse or its root is not an Object.
+std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text);
+// Whether the document passes the rules a loaded file must keep.
+bool isValidConfiguration(const ConfigurationDocument& document);
+// The document text of the entries named by order, in that order.
+std::string configurationText(const vesk::core::AttributeMap& configuration, const std::vector<std::string>& order);
+
+namespace testing {
+// Points the configuration at another installation directory and forgets the process's load,
+// so the next access loads again into the registered feature, which is set back to the defaults.
+void setInstallationDirectory(const std::string& directory);
+}  // namespace testing
+
+}  // namespace cli::system

@@ -1,0 +1,234 @@
+#include "CLI/cli_system/SystemFeature.h"
+
+#include <algorithm>
+
+#include <boost/filesystem.hpp>
+
+#include "vesk/core/File.h"
+#include "vesk/core/Strings.h"
+#include "vesk/interfaces/cli/cliframework/Framework.h"
+#include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
+#include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
+#include "vesk/interfaces/cli/cliframework/NotImplementedErrorResult.h"
+#include "vesk/interfaces/cli/cliframework/ObjectListResult.h"
+#include "vesk/interfaces/cli/cliframework/PropertyListResult.h"
+
+namespace cli::system {
+
+namespace fw = cli::framework;
+using vesk::core::Attribute;
+using vesk::core::File;
+
+const fw::CommandPart& systemTarget() {
+  static const fw::CommandPart target("-system", true, "", false, "System target is required.");
+  return target;
+}
+
+const std::vector<std::string>& defaultShowKeys() {
+  static const std::vector<std::string> keys = {attributes::EnableLog().getName(), attributes::LogFile().getName()};
+  return keys;
+}
+
+namespace {
+
+constexpr char symlinkMessage[] =
+    "Configuration file given is a symlink. Please resolve by deleting or removing symlink: ";
+constexpr char createFailedMessage[] = "Failed to create configuration file: ";
+constexpr char corruptedMessage[] =
+    "Configuration file given is corrupted. Please resolve by deleting or manually editing: ";
+constexpr char writeFailedMessage[] = "Failed to write Korvo Quillon configuration file. ";
+constexpr char propertyDoesNotExist[] = "Property does not exist.";
+
+// Identifiers of the feature's commands.
+namespace CommandId {
+constexpr std::uint32_t setEnableLog = 0;
+constexpr std::uint32_t setLogFile = 1;
+constexpr std::uint32_t showSystem = 2;
+constexpr std::uint32_t setEnableLSIAdapter = 3;
+constexpr std::uint32_t setAdditionalFWModDir = 4;
+constexpr std::uint32_t setKorvoSSDFeaturesPath = 5;
+}  // namespace CommandId
+
+// Registration from a static object: the feature exists for every program that links this unit.
+[[maybe_unused]] const bool registered = fw::Framework::getInstance()->addFeature(systemFeatureName, &SystemFeature::getInstance());
+
+bool isKey(const std::string& name, const Attribute& key) { return vesk::core::equals(name, key.getName(), true); }
+
+// Defaults are written only where nothing would be lost: no file, or an empty regular one. A file
+// with content that could not be read is left alone.
+bool mayWriteDefaults(const std::string& path) {
+  boost::system::error_code error;
+  const auto status = boost::filesystem::status(path, error);
+  if (status.type() == boost::filesystem::file_not_found) return true;
+  if (!boost::filesystem::is_regular_file(status)) return false;
+  return boost::filesystem::file_size(path, error) == 0 && !error;
+}
+
+std::unique_ptr<fw::ResultBase> copyOf(const fw::ErrorResult& error) { return std::make_unique<fw::ErrorResult>(error); }
+
+fw::CommandSpec setCommand(std::uint32_t id, const Attribute& key, const std::string& description,
+                           const std::string& valueRule, const std::string& propertyDescription, bool acceptsHelp) {
+  fw::CommandSpec spec(id, key.getName(), fw::VERB_SET, description);
+  if (acceptsHelp) spec.addOption(fw::HELP_OPTION);
+  spec.addTarget(systemTarget());
+  spec.addProperty(key.getName(), true, valueRule, true, propertyDescription);
+  return spec;
+}
+
+}  // namespace
+
+SystemFeature::SystemFeature(const std::string& name) : name(name) { restoreDefaults(); }
+
+SystemFeature& SystemFeature::getInstance() {
+  static SystemFeature feature(systemFeatureName);
+  return feature;
+}
+
+void SystemFeature::restoreDefaults() {
+  configuration = std::make_unique<vesk::core::AttributeMap>();
+  order.clear();
+  for (const auto& key : defaultConfiguration()) {
+    configuration->setAttribute(key);
+    order.push_back(key.getName());
+  }
+}
+
+std::unique_ptr<fw::ResultBase> SystemFeature::run(const fw::CommandSpec& spec, const fw::ParsedCommand& parsed) {
+  CLI_TRACE_SCOPE();
+  switch (spec.id) {
+    case CommandId::setEnableLog: return setProperty(attributes::EnableLog(), parsed);
+    case CommandId::setLogFile: return setProperty(attributes::LogFile(), parsed);
+    case CommandId::showSystem: return showSystem(parsed);
+    case CommandId::setEnableLSIAdapter: return setProperty(attributes::EnableLSIAdapter(), parsed);
+    case CommandId::setAdditionalFWModDir: return setProperty(attributes::AdditionalFWModDir(), parsed);
+    case CommandId::setKorvoSSDFeaturesPath: return setProperty(attributes::KorvoSSDFeaturesPath(), parsed);
+    default: return std::make_unique<fw::NotImplementedErrorResult>(spec.id, systemFeatureName);
+  }
+}
+
+void SystemFeature::getPaths(std::vector<fw::CommandSpec>& paths) {
+  paths.push_back(setCommand(CommandId::setEnableLog, attributes::EnableLog(),
+                             "Enable/Disable Korvo Quillon debug log.", "'true'|'false'",
+                             "true = enable Korvo Quillon logging. false = disable Korvo Quillon logging.", true));
+  paths.push_back(setCommand(CommandId::setLogFile, attributes::LogFile(),
+                             "Set the path and filename of the Korvo Quillon log file.", "file name",
+                             "Valid directory path and file name", true));
+  fw::CommandSpec show(CommandId::showSystem, "System", fw::VERB_SHOW, "Show Korvo Quillon's configuration settings.");
+  show.addOption(fw::HELP_OPTION);
+  show.addOption(fw::DISPLAY_OPTION);
+  show.addTarget(systemTarget());
+  paths.push_back(show);
+  paths.push_back(setCommand(CommandId::setAdditionalFWModDir, attributes::AdditionalFWModDir(),
+                             "Add an additional firmware module directory.", "directory path",
+                             "Valid path to directory containing firmware module(s).", false));
+  paths.push_back(setCommand(CommandId::setKorvoSSDFeaturesPath, attributes::KorvoSSDFeaturesPath(),
+                             "Set the path to the Korvo SSD Features library.", "library path",
+                             "Valid path to Korvo SSD Features library.", false));
+}
+
+std::unique_ptr<fw::ErrorResult> SystemFeature::loadConfiguration(std::string& path) {
+  if (File::isSymlink(path)) return makeErrorResult(ConfigurationError::symlink, symlinkMessage + path);
+  const std::string text = File::readText(path);
+  if (text.empty()) {
+    if (!mayWriteDefaults(path) || !File::writeSafely(path, configurationText(*configuration, order))) {
+      return makeErrorResult(ConfigurationError::cannotWrite, createFailedMessage + path);
+    }
+    return nullptr;
+  }
+  const auto document = parseConfiguration(text);
+  if (!document || !isValidConfiguration(*document)) {
+    return makeErrorResult(ConfigurationError::corrupted, corruptedMessage + path);
+  }
+  configuration->clear();
+  configuration->addAttributes(*document->entries);
+  order.clear();
+  for (const auto& key : defaultConfiguration()) order.push_back(configuration->findAttribute(key.getName())->first);
+  for (const auto& entryName : document->order) {
+    if (std::find(order.begin(), order.end(), entryName) == order.end()) order.push_back(entryName);
+  }
+  return nullptr;
+}
+
+void SystemFeature::replaceEntry(const Attribute& property) {
+  const auto* stored = configuration->findAttribute(property.getName());
+  if (stored == nullptr) {
+    order.push_back(property.getName());
+  } else if (stored->first != property.getName()) {
+    std::replace(order.begin(), order.end(), stored->first, property.getName());
+    configuration->eraseAttribute(property);
+  }
+  configuration->setAttribute(property);
+}
+
+std::unique_ptr<fw::ResultBase> SystemFeature::writeConfiguration(const Attribute& property) {
+  const std::string& path = getConfigurationPath();
+  // A configuration that failed to load is never overwritten.
+  if (const auto* failure = getConfigurationError()) return copyOf(*failure);
+  const auto keys = defaultConfiguration();
+  if (std::find(keys.begin(), keys.end(), property) != keys.end()) replaceEntry(property);
+  if (File::isSymlink(path)) return makeErrorResult(ConfigurationError::symlink, symlinkMessage + path);
+  if (!File::writeSafely(path, configurationText(*configuration, order))) {
+    return makeErrorResult(ConfigurationError::cannotWrite, writeFailedMessage + path);
+  }
+  return std::make_unique<fw::SimpleResult>("Set " + property.getName() + " successful.");
+}
+
+std::unique_ptr<fw::ResultBase> SystemFeature::setProperty(Attribute definition, const fw::ParsedCommand& parsed) {
+  const std::string key = definition.getName();
+  bool present = false;
+  const std::string value = parsed.getPropertyValue(key, &present);
+  if (!present) return makeErrorResult(ConfigurationError::invalidProperty, "Could not find property for: " + key);
+  if (isKey(key, attributes::EnableLog()) || isKey(key, attributes::EnableLSIAdapter())) {
+    if (!isBooleanValue(value)) {
+      return makeErrorResult(ConfigurationError::notBoolean,
+                             "Invalid value for " + key + " property. Supported values are 'true' and 'false'.");
+    }
+  } else if (isKey(key, attributes::AdditionalFWModDir())) {
+    if (!File::exists(value)) {
+      return makeErrorResult(ConfigurationError::pathMissing,
+                             "Invalid directory given for " + key + " property. Directory must exist.");
+    }
+  } else if (isKey(key, attributes::KorvoSSDFeaturesPath())) {
+    // A directory opens for reading too, but is no library.
+    if (!File::isReadable(value) || File::exists(value)) {
+      return makeErrorResult(ConfigurationError::pathMissing,
+                             "Invalid path given for " + key + " property. File must exist.");
+    }
+  } else if (isKey(key, attributes::LogFile())) {
+    if (File::exists(value) || value == "." || value == "..") {
+      return makeErrorResult(ConfigurationError::invalidFileName, "Invalid file name - " + value);
+    }
+  } else {
+    return makeErrorResult(ConfigurationError::invalidProperty, "Invalid property");
+  }
+  definition.setValue(value);
+  return writeConfiguration(definition);
+}
+
+std::unique_ptr<fw::ResultBase> SystemFeature::showSystem(const fw::ParsedCommand& parsed) {
+  readConfiguration();
+  if (const auto* failure = getConfigurationError()) return copyOf(*failure);
+  bool display = false;
+  const std::string displayValue = parsed.getOptionValue(fw::DISPLAY_OPTION.name, &display);
+  const std::vector<std::string> names = display ? vesk::core::splitString(displayValue, ",") : defaultShowKeys();
+  fw::PropertyListResult properties;
+  for (const auto& entryName : order) {
+    const auto* entry = findEntry(*configuration, entryName);
+    if (entry != nullptr && listContainsIgnoreCase(names, entryName)) properties.insert(entryName, entry->getValueAsString());
+  }
+  if (display) {
+    for (const auto& requested : names) {
+      if (!properties.contains(requested)) properties.insert(requested, propertyDoesNotExist);
+    }
+  }
+  auto result = std::make_unique<fw::ObjectListResult>();
+  result->insert(configurationRootName, properties);
+  return result;
+}
+
+bool listContainsIgnoreCase(const std::vector<std::string>& names, const std::string& name) {
+  return std::any_of(names.begin(), names.end(),
+                     [&name](const std::string& candidate) { return vesk::core::equals(candidate, name, true); });
+}
+
+}  // namespace cli::system

@@ -1,0 +1,70 @@
+#pragma once
+
+// Configuration files for the tests, and a fixture that points the configuration at a fresh folder.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLI/cli_system/Configuration.h"
+#include "support/TempDir.h"
+#include "vesk/core/File.h"
+
+namespace quillon::test {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+inline Entries defaultEntries() {
+  return {{"EnableLog", "false"},
+          {"EnableLSIAdapter", "false"},
+          {"LogFile", "/var/log/test.log"},
+          {"AdditionalFWModDir", ""},
+          {"KorvoSSDFeaturesPath", ""}};
+}
+
+inline Entries withValue(Entries entries, const std::string& name, const std::string& value) {
+  for (auto& entry : entries) {
+    if (entry.first == name) entry.second = value;
+  }
+  return entries;
+}
+
+inline Entries without(Entries entries, const std::string& name) {
+  Entries kept;
+  for (auto& entry : entries) {
+    if (entry.first != name) kept.push_back(entry);
+  }
+  return kept;
+}
+
+inline std::string propertyText(const std::string& name, const std::string& value,
+                                const std::string& type = "string") {
+  return "<Property category=\"attribute\" displayName=\"\" name=\"" + name + "\" size=\"" +
+         std::to_string(value.size() + 1) + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
+}
+
+inline std::string configurationFile(const Entries& entries, const std::string& extra = "",
+                                     const std::string& rootName = cli::system::configurationRootName) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Object category=\"attributeList\" name=\"" +
+                     rootName + "\">";
+  for (const auto& entry : entries) text += propertyText(entry.first, entry.second);
+  return text + extra + "</Object>";
+}
+
+// Each test gets its own installation directory; nothing reaches the built-in one.
+class ConfigurationFolder : public ::testing::Test {
+ protected:
+  void SetUp() override { cli::system::testing::setInstallationDirectory(folder.path().string()); }
+
+  std::string configurationPath() const { return folder.file(cli::system::configurationFileName); }
+  void writeFile(const std::string& text) const {
+    ASSERT_TRUE(vesk::core::File::writeText(configurationPath(), text, false));
+  }
+  std::string fileText() const { return vesk::core::File::readText(configurationPath()); }
+
+  TempDir folder;
+};
+
+}  // namespace quillon::test
