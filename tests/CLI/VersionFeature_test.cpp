@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ArgumentVector.h"
 #include "support/ParserCheck.h"
 #include "vesk/interfaces/cli/cliframework/Framework.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
@@ -18,6 +19,7 @@ namespace {
 
 using cli::framework::Framework;
 using cli::framework::ResultBase;
+using quillon::test::joinWords;
 using quillon::test::parsesAsJson;
 using quillon::test::parsesAsXml;
 using Words = std::vector<std::string>;
@@ -26,12 +28,6 @@ const std::string NAME = "Korvo(R) Quillon";
 const std::string DESCRIPTION = "Interact and configure Korvo SSDs.";
 
 std::unique_ptr<ResultBase> execute(const Words& words) { return Framework::getInstance()->execute(words); }
-
-std::string join(const Words& words) {
-  std::string text;
-  for (const std::string& word : words) text += word + " ";
-  return text;
-}
 
 std::string licenseValue() { return licenseNotice + "\n" + NAME + " " + toolVersion + "\n\n" + licenseText; }
 
@@ -64,7 +60,7 @@ TEST(VersionFeature, Entries) {
   for (const Case& c : cases) {
     const std::unique_ptr<ResultBase> result = execute(c.words);
     const auto* list = dynamic_cast<const cli::framework::ObjectListResult*>(result.get());
-    ASSERT_NE(list, nullptr) << join(c.words);
+    ASSERT_NE(list, nullptr) << joinWords(c.words);
     EXPECT_EQ(list->getErrorCode(), 0);
     ASSERT_EQ(list->getCount(), 1u);
     const auto& [itemName, properties] = *list->begin();
@@ -73,7 +69,7 @@ TEST(VersionFeature, Entries) {
     for (auto entry = properties.propertiesBegin(); entry != properties.propertiesEnd(); ++entry) {
       entries.emplace_back(entry->first, entry->second->outputText());
     }
-    EXPECT_EQ(entries, c.entries) << join(c.words);
+    EXPECT_EQ(entries, c.entries) << joinWords(c.words);
   }
 }
 
@@ -114,10 +110,10 @@ TEST(VersionFeature, RefusedLines) {
   };
   for (const Case& c : cases) {
     const std::unique_ptr<ResultBase> result = execute(c.words);
-    ASSERT_NE(result, nullptr) << join(c.words);
-    EXPECT_EQ(result->getErrorCode(), c.code) << join(c.words);
+    ASSERT_NE(result, nullptr) << joinWords(c.words);
+    EXPECT_EQ(result->getErrorCode(), c.code) << joinWords(c.words);
     if (!c.text.empty()) {
-      EXPECT_EQ(result->outputText(), c.text) << join(c.words);
+      EXPECT_EQ(result->outputText(), c.text) << joinWords(c.words);
     }
   }
   // The output-type error prints in the refused form itself.

@@ -21,6 +21,7 @@ namespace {
 
 using quillon::test::ArgumentVector;
 using quillon::test::FakeFeature;
+using quillon::test::joinWords;
 using quillon::test::parsesAsJson;
 using quillon::test::parsesAsXml;
 using Words = std::vector<std::string>;
@@ -78,12 +79,6 @@ std::string collected(CommandSpec spec) {
   return spec.asStr() + "\n";
 }
 
-std::string join(const Words& words) {
-  std::string text;
-  for (const std::string& word : words) text += word + " ";
-  return text;
-}
-
 TEST_F(ExecuteTest, CommandLinesEndInOneResult) {
   struct Case {
     Words words;
@@ -111,10 +106,10 @@ TEST_F(ExecuteTest, CommandLinesEndInOneResult) {
   };
   for (const Case& c : cases) {
     const std::unique_ptr<ResultBase> result = execute(c.words);
-    ASSERT_NE(result, nullptr) << join(c.words);
-    EXPECT_EQ(result->getErrorCode(), c.code) << join(c.words);
+    ASSERT_NE(result, nullptr) << joinWords(c.words);
+    EXPECT_EQ(result->getErrorCode(), c.code) << joinWords(c.words);
     if (!c.text.empty()) {
-      EXPECT_EQ(result->outputText(), c.text) << join(c.words);
+      EXPECT_EQ(result->outputText(), c.text) << joinWords(c.words);
     }
   }
 }
@@ -136,8 +131,8 @@ TEST_F(ExecuteTest, TheOutputOptionAppliesToEveryResult) {
   };
   for (const Case& c : cases) {
     const std::unique_ptr<ResultBase> result = execute(c.words);
-    ASSERT_NE(result, nullptr) << join(c.words);
-    EXPECT_EQ(result->getOutputType(), c.type) << join(c.words);
+    ASSERT_NE(result, nullptr) << joinWords(c.words);
+    EXPECT_EQ(result->getOutputType(), c.type) << joinWords(c.words);
     if (c.type == OutputType::json) {
       EXPECT_TRUE(parsesAsJson(result->output())) << result->output();
     }
@@ -170,11 +165,11 @@ TEST_F(ExecuteTest, HelpAnswers) {
   for (const Case& c : cases) {
     const std::unique_ptr<ResultBase> result = execute(c.words);
     const auto* help = dynamic_cast<const HelpResult*>(result.get());
-    ASSERT_NE(help, nullptr) << join(c.words);
+    ASSERT_NE(help, nullptr) << joinWords(c.words);
     EXPECT_EQ(help->getErrorCode(), 0);
-    ASSERT_EQ(help->getCount(), c.names.size()) << join(c.words);
+    ASSERT_EQ(help->getCount(), c.names.size()) << joinWords(c.words);
     for (const std::string& name : c.names) {
-      EXPECT_NE(help->outputJson().find("\t\"" + name + "\": {"), std::string::npos) << join(c.words);
+      EXPECT_NE(help->outputJson().find("\t\"" + name + "\": {"), std::string::npos) << joinWords(c.words);
     }
     EXPECT_TRUE(parsesAsJson(help->outputJson()));
     EXPECT_TRUE(parsesAsXml(help->outputXml()));
@@ -266,7 +261,7 @@ TEST(FrameworkExecute, HelpOptionInAnyCase) {
   };
   for (const Case& c : cases) {
     ArgumentVector arguments(c.words);
-    EXPECT_EQ(Framework::hasHelpOption(arguments.argc(), arguments.argv()), c.help) << join(c.words);
+    EXPECT_EQ(Framework::hasHelpOption(arguments.argc(), arguments.argv()), c.help) << joinWords(c.words);
   }
 }
 
@@ -296,7 +291,7 @@ TEST(FrameworkExecute, CandidatesSortByTheirOptions) {
     CommandCandidate b;
     for (const std::string& option : c.a) a.spec.addOption(option, false, "", false, "", "");
     for (const std::string& option : c.b) b.spec.addOption(option, false, "", false, "", "");
-    EXPECT_EQ(Framework::compareCommandOptions(a, b), c.less) << join(c.a) << "/ " << join(c.b);
+    EXPECT_EQ(Framework::compareCommandOptions(a, b), c.less) << joinWords(c.a) << "/ " << joinWords(c.b);
   }
 }
 
