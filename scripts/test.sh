@@ -13,7 +13,10 @@ out="$root/build"
 configure_and_build() {
   local name=$1
   shift
-  cmake -S "$root" -B "$out/$name" -G Ninja -DQUILLON_WERROR=ON "$@" >/dev/null
+  # The program built for tests keeps its installation folder and default log inside the build tree.
+  cmake -S "$root" -B "$out/$name" -G Ninja -DQUILLON_WERROR=ON \
+    -DQUILLON_INSTALL_DIR="$out/$name/test-install/" \
+    -DQUILLON_DEFAULT_LOG_FILE="$out/$name/test-install/KorvoSSDVESK.log" "$@" >/dev/null
   cmake --build "$out/$name" --parallel "$jobs"
 }
 
@@ -38,11 +41,13 @@ if command -v clang++ >/dev/null; then
   fi
 fi
 
-echo "== thread sanitizer: the engine tests"
+echo "== thread sanitizer: the engine and device-model concurrency tests"
 cmake -S "$root" -B "$out/tsan" -G Ninja -DQUILLON_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=thread \
   -DQUILLON_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$out/tsan" --parallel "$jobs" --target vesk_engine_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$out/tsan/tests/vesk/core/engine/vesk_engine_tests"
+cmake --build "$out/tsan" --parallel "$jobs" --target vesk_engine_tests vesk_core_concurrency_tests
+for program in engine/vesk_engine_tests concurrency/vesk_core_concurrency_tests; do
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$out/tsan/tests/vesk/core/$program"
+done
 
 echo "== address and undefined-behaviour sanitizers"
 configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF
