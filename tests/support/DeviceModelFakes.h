@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vesk/core/AsyncEngine.h"
 #include "vesk/core/AttributeMap.h"
@@ -13,6 +14,10 @@
 #include "vesk/core/CommandPath.h"
 #include "vesk/core/CommandResult.h"
 #include "vesk/core/Connection.h"
+#include "vesk/core/Attributes.h"
+#include "vesk/core/Device.h"
+#include "vesk/core/ProductIdentifier.h"
+#include "vesk/core/ProtocolIdentifier.h"
 #include "vesk/core/KitStatus.h"
 #include "vesk/core/XmlObject.h"
 
@@ -168,5 +173,51 @@ class CountingEngine : public vesk::core::AsyncEngine {
   void onThreadsStopped() override { ++*stops; }
   void processCommand(std::int32_t, std::unique_ptr<vesk::core::AsyncEngineCommand>&) override {}
 };
+
+// What an identifier of the tests does: writes "<name>:<serial number of the device>", and
+// ":indexed" when the device has an "Index", into a shared journal, and may set one attribute.
+using Journal = std::shared_ptr<std::vector<std::string>>;
+
+struct IdentifyRecorder {
+  std::string name;
+  Journal journal;
+  std::shared_ptr<vesk::core::Attribute> sets;
+
+  vesk::core::Status record(vesk::core::Device& device) const {
+    journal->push_back(name + ":" +
+                       vesk::core::attributeText(device.getAttributes(), vesk::core::attributes::SerialNumber()) +
+                       (device.hasAttribute(vesk::core::attributes::Index()) ? ":indexed" : ""));
+    if (sets) device.setAttribute(*sets);
+    return vesk::core::KitStatus::requestIsOutOfBounds();  // ignored by the device
+  }
+};
+
+class RecordingProtocolIdentifier : public vesk::core::ProtocolIdentifier {
+ public:
+  explicit RecordingProtocolIdentifier(IdentifyRecorder recorder) : recorder(std::move(recorder)) {}
+  vesk::core::Status identify(vesk::core::Device& device) override { return recorder.record(device); }
+  std::unique_ptr<vesk::core::ProtocolIdentifier> clone() const override {
+    return std::make_unique<RecordingProtocolIdentifier>(*this);
+  }
+  IdentifyRecorder recorder;
+};
+
+class RecordingProductIdentifier : public vesk::core::ProductIdentifier {
+ public:
+  RecordingProductIdentifier(IdentifyRecorder recorder, std::uint8_t priority = defaultPriority)
+      : ProductIdentifier(priority), recorder(std::move(recorder)) {}
+  vesk::core::Status identify(vesk::core::Device& device) override { return recorder.record(device); }
+  std::unique_ptr<vesk::core::ProductIdentifier> clone() const override {
+    return std::make_unique<RecordingProductIdentifier>(*this);
+  }
+  IdentifyRecorder recorder;
+};
+
+// A device with a serial number, so journals and lookups can tell devices apart.
+inline vesk::core::Device deviceWithSerial(const std::string& serial) {
+  vesk::core::Device device;
+  device.setAttribute(vesk::core::Attribute(vesk::core::attributes::SerialNumber(), serial));
+  return device;
+}
 
 }  // namespace quillon::test
