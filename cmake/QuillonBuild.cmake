@@ -19,18 +19,23 @@ if(QUILLON_BUILD_FUZZERS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# quillon_library(<target> <dir> [DEPS ...]): a static library of every .cpp in <dir>.
+# quillon_library(<target> <dir> [EXCLUDE files...] [DEPS ...]): a static library of every .cpp in
+# <dir> but the excluded ones (a program's main, for instance).
 function(quillon_library target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${dir}/${excluded}")
+  endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# quillon_tests(<target> <dir> [DEPS ...]): one GoogleTest program of every *_test.cpp in <dir>.
+# quillon_tests(<target> <dir> [DEPS ...] [PROPERTIES ...]): one GoogleTest program of every
+# *_test.cpp in <dir>; PROPERTIES are ctest properties of each of its tests.
 function(quillon_tests target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*_test.cpp")
   if(NOT sources)
     return()
@@ -38,7 +43,12 @@ function(quillon_tests target dir)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  if(ARG_PROPERTIES)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+                         PROPERTIES ${ARG_PROPERTIES})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
 endfunction()
 
 # quillon_benchmarks(<target> <dir> [DEPS ...]): one Google Benchmark program of every *_bench.cpp in <dir>.
@@ -95,5 +105,21 @@ function(quillon_status_catalogue target table header namespace)
     COMMENT "Writing ${header} from its table"
     VERBATIM)
   target_sources(${target} PRIVATE "${root}/${header}" "${root}/${source}")
+  target_include_directories(${target} PUBLIC "${root}")
+endfunction()
+
+# quillon_text_constants(<target> <table> <header> <namespace>): writes the header <header> of
+# named text constants from the table at build time and adds it to <target>.
+function(quillon_text_constants target table header namespace)
+  set(root "${PROJECT_BINARY_DIR}/generated")
+  set(generator "${PROJECT_SOURCE_DIR}/tools/text_constants.py")
+  add_custom_command(
+    OUTPUT "${root}/${header}"
+    COMMAND Python3::Interpreter "${generator}" --table "${table}" --namespace "${namespace}"
+            --header "${header}" --out "${root}"
+    DEPENDS "${generator}" "${PROJECT_SOURCE_DIR}/tools/status_catalogue.py" "${table}"
+    COMMENT "Writing ${header} from its table"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${root}/${header}")
   target_include_directories(${target} PUBLIC "${root}")
 endfunction()

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/ArgumentVector.h"
 #include "tests/support/FakeFeature.h"
 #include "tests/support/SampleCommands.h"
@@ -12,13 +13,11 @@
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 #include "vesk/interfaces/cli/cliframework/Parser.h"
 
+using quillon::fuzz::check;
+
 namespace {
 
 using namespace cli::framework;
-
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 Framework& framework() {
   static quillon::test::FakeFeature devices(quillon::test::sampleCommands(16));

@@ -6,20 +6,13 @@
 #include <limits>
 #include <string>
 
-#include "vesk/core/Logging.h"
+#include "fuzz/FuzzSupport.h"
 #include "vesk/core/Strings.h"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using quillon::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool loggingReady = (vesk::core::initLogging(), true);  // set up and off
-  (void)loggingReady;
+  quillon::fuzz::prepareLogging();
   using namespace vesk::core;
   const std::string text(reinterpret_cast<const char*>(data), size);
 

@@ -18,7 +18,13 @@ if [[ ! -x "$tool" ]]; then
   exit 0
 fi
 mkdir -p "$out/install"
-for command in "version" "show -system" "show -korvossd"; do
+# The stand-in features library where the tool looks for an installed one.
+cp "$out/simulator/Korvo.SSDFeatures.so.3.0.0" "$out/install/"
+commands=("version" "show -system")
+if "$tool" help | grep -q -- "-korvossd"; then
+  commands+=("show -korvossd")
+fi
+for command in "${commands[@]}"; do
   echo "\$ quillon $command"
   # shellcheck disable=SC2086
   "$tool" $command || true

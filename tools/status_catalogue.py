@@ -125,12 +125,18 @@ def write(path, text):
         path.write_text(text, encoding="utf-8")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+def table_arguments(description):
+    """The arguments every table generator takes."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--table", required=True, type=pathlib.Path)
     parser.add_argument("--namespace", required=True)
     parser.add_argument("--header", required=True, help="include path of the header to write")
     parser.add_argument("--out", required=True, type=pathlib.Path, help="root folder of generated files")
+    return parser
+
+
+def main():
+    parser = table_arguments(__doc__.split("\n")[0])
     parser.add_argument("--include", action="append", default=[], help="header the source needs")
     args = parser.parse_args()
     try:

@@ -202,6 +202,20 @@ TEST_F(Library, MisbehavesInReceiveAsTheScenarioSays) {
   EXPECT_EQ(answers("KorvoSSD"), std::make_pair(8, 0));
 }
 
+TEST_F(Library, ServesTheDrivesOfAScaleScenario) {
+  const std::string scenarioPath = folder.file("scenario.json");
+  std::ofstream(scenarioPath) << R"({"drives": {"count": 5, "properties": 80}})";
+  const ScopedEnvironment scale("QUILLON_SIM_SCENARIO", scenarioPath);
+  FeaturesLibrary library;
+  library.load();
+  const auto lists =
+      parseReply(library.exchange(requestText("KorvoSSD", "GetProperties", {}, {{"ShowAll", "true"}}))).attributeLists();
+  ASSERT_EQ(lists.size(), 5u);
+  EXPECT_EQ(lists.at("Korvo SSD 4").at("Index"), "4");
+  EXPECT_EQ(lists.at("Korvo SSD 4").at("SimulatedProperty24"), "Value 24");
+  EXPECT_EQ(lists.at("Korvo SSD 4").count("SimulatedProperty25"), 0u) << "80 properties in all";
+}
+
 struct Variant {
   const char* name;
   const char* path;

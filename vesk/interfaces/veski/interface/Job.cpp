@@ -3,19 +3,107 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/thread/lock_guard.hpp>
 
+#include "vesk/core/Attributes.h"
 #include "vesk/core/FeatureStatus.h"
 #include "vesk/core/KitStatus.h"
 #include "vesk/core/Logging.h"
 #include "vesk/core/Strings.h"
+#include "vesk/core/System.linux.h"
 #include "vesk/core/XmlConverter.h"
+#include "vesk/core/XmlList.h"
 #include "vesk/interfaces/veski/interface/JobStatus.h"
 #include "vesk/interfaces/veski/interface/JobVocabulary.h"
 
 namespace vesk::interfaces::veski {
 
+namespace {
+
+namespace vocabulary = core::XmlVocabulary;
+using core::xml::XmlList;
+using core::xml::XmlObject;
+using core::xml::XmlProperty;
+
+constexpr char bootDriveWord[] = "bootdrive";
+constexpr char physicalDrivePrefix[] = "PHYSICALDRIVE";
+constexpr char physicalDriveNamespace[] = "\\\\.\\";
+
+std::unique_ptr<XmlObject> requestRoot(const std::string& feature, const std::string& method, bool scan) {
+  auto root = std::make_unique<XmlObject>();
+  root->setAttribute(vocabulary::name, feature);
+  root->setAttribute(vocabulary::type, method);
+  // A request without a scan has no "Scan" at all, never one with "false".
+  if (scan) addRequestProperty(*root, core::attributes::Scan(), "true");
+  return root;
+}
+
+std::string classifyDeviceIdentifier(const std::string& identifier) {
+  if (core::isNumeric(identifier)) return vocabulary::Index;
+  if (core::equals(identifier, bootDriveWord, true)) return vocabulary::BootDrive;
+  if (core::System::isDevicePath(identifier)) return vocabulary::Path;
+  return vocabulary::SerialNumber;
+}
+
+}  // namespace
+
+std::unique_ptr<XmlObject> buildJobRequest(const std::string& feature, const std::string& method, bool scan,
+                                           std::string& identifier) {
+  auto root = requestRoot(feature, method, scan);
+  if (identifier.empty()) return root;
+  const std::string kind = classifyDeviceIdentifier(identifier);
+  if (kind == vocabulary::Path && core::startsWith(identifier, physicalDrivePrefix, true)) {
+    identifier = physicalDriveNamespace + identifier;
+  }
+  addDeviceIdentifier(*root, identifier, kind);
+  return root;
+}
+
+std::unique_ptr<XmlObject> buildJobRequest(const std::string& feature, const std::string& method, bool scan,
+                                           const std::string& identifier, const std::string& kind) {
+  auto root = requestRoot(feature, method, scan);
+  addDeviceIdentifier(*root, identifier, kind);
+  return root;
+}
+
+void addRequestProperty(XmlObject& request, const core::Attribute& definition, const std::string& value) {
+  std::unique_ptr<XmlProperty> property = core::XmlConverter::attributeToXml(definition);
+  property->setAttribute(vocabulary::value, value);
+  request.properties.push_back(std::move(property));
+}
+
+void addDeviceIdentifier(XmlObject& request, const std::string& identifier, const std::string& kind) {
+  if (identifier.empty()) return;
+  auto property = std::make_unique<XmlProperty>();
+  property->setAttribute(vocabulary::category, vocabulary::attribute);
+  property->setAttribute(vocabulary::name, kind);
+  property->setAttribute(vocabulary::type, core::ValueType::string());
+  property->setAttribute(vocabulary::value, identifier);
+  auto device = std::make_unique<XmlObject>();
+  device->setAttribute(vocabulary::name, vocabulary::Device);
+  device->properties.push_back(std::move(property));
+  auto list = std::make_unique<XmlList>();
+  list->setAttribute(vocabulary::name, vocabulary::Devices);
+  list->items.push_back(std::move(device));
+  request.lists.push_back(std::move(list));
+}
+
+void addToPropertiesObject(XmlObject& request, const core::Attribute& attribute) {
+  XmlObject* properties = nullptr;
+  for (const auto& child : request.objects) {
+    if (child->getAttribute(vocabulary::name) == propertiesObject) {
+      properties = child.get();
+      break;
+    }
+  }
+  if (properties == nullptr) {
+    properties = request.objects.emplace_back(std::make_unique<XmlObject>()).get();
+    properties->setAttribute(vocabulary::name, propertiesObject);
+  }
+  properties->properties.push_back(core::XmlConverter::attributeToXml(attribute));
+}
+
+
 using core::Severity;
 using core::Status;
-namespace XmlVocabulary = core::XmlVocabulary;
 namespace xml = core::xml;
 
 Job::Job(const std::string& name) : name(name) {}
@@ -34,18 +122,18 @@ Status Job::run(std::unique_ptr<xml::XmlObject>& output) {
   state = stateRunning;
   stamp(startTime);
   if (input) {
-    VESK_LOG(Severity::info, "Type = " + input->getAttribute(XmlVocabulary::type));
-    VESK_LOG(Severity::info, "Method Name = " + input->getAttribute(XmlVocabulary::name));
+    VESK_LOG(Severity::info, "Type = " + input->getAttribute(vocabulary::type));
+    VESK_LOG(Severity::info, "Method Name = " + input->getAttribute(vocabulary::name));
     result = JobStatus::invalidJobName();
-    if (input->getAttribute(XmlVocabulary::name) == name) {
-      const std::string type = input->getAttribute(XmlVocabulary::type);
+    if (input->getAttribute(vocabulary::name) == name) {
+      const std::string type = input->getAttribute(vocabulary::type);
       result = JobStatus::invalidMethodType();
       // The derived job's own answer is what the caller gets, failures included.
-      if (type == JobVocabulary::Method) {
+      if (type == methods::Method) {
         result = runMethod(output);
-      } else if (type == JobVocabulary::GetProperties) {
+      } else if (type == methods::GetProperties) {
         result = getProperties(output);
-      } else if (type == JobVocabulary::SetProperty) {
+      } else if (type == methods::SetProperty) {
         result = runSetProperty();
       }
     }
@@ -85,7 +173,7 @@ Status Job::getRequestedSetProperties(std::unique_ptr<core::AttributeMap>& prope
 std::unique_ptr<core::AttributeMap> Job::getInputProperties() const {
   if (input) {
     for (const auto& object : input->objects) {
-      if (object->getAttribute(XmlVocabulary::name) == JobVocabulary::Properties) {
+      if (object->getAttribute(vocabulary::name) == propertiesObject) {
         return core::XmlConverter::xmlToAttributeMap(*object);
       }
     }
@@ -95,9 +183,9 @@ std::unique_ptr<core::AttributeMap> Job::getInputProperties() const {
 
 std::unique_ptr<xml::XmlObject> Job::buildProgressXml() const {
   auto progressXml = std::make_unique<xml::XmlObject>();
-  progressXml->setAttribute(XmlVocabulary::name, name);
-  progressXml->setAttribute(XmlVocabulary::category, "Job");
-  progressXml->setAttribute(XmlVocabulary::identifier, core::toString(getId()));
+  progressXml->setAttribute(vocabulary::name, name);
+  progressXml->setAttribute(vocabulary::category, "Job");
+  progressXml->setAttribute(vocabulary::identifier, core::toString(getId()));
   progressXml->addProperty("State", core::toString(static_cast<std::int32_t>(state)));
   progressXml->addProperty("Progress", core::toString(static_cast<std::uint32_t>(progress)));
   progressXml->objects.push_back(core::XmlConverter::statusToXml(getStatus()));

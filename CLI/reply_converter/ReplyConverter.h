@@ -1,0 +1,41 @@
+#pragma once
+
+// The replies of the features library as the tool reads them: the status object at the top
+// (the root or one of its direct children, exactly one), and the first child of category
+// "output", whose objects, properties and attribute lists become a result tree. Device status
+// codes found inside the output become the result's error code.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vesk/core/Status.h"
+#include "vesk/core/XmlElement.h"
+#include "vesk/core/XmlObject.h"
+#include "vesk/interfaces/cli/cliframework/ErrorResult.h"
+#include "vesk/interfaces/cli/cliframework/ObjectResult.h"
+
+namespace cli {
+
+// The message of the code-3 result for a reply text that is no readable document.
+constexpr char unreadableReplyMessage[] = "The features library's reply is not a readable XML document.";
+
+// Fills replyStatus from the one status object of the reply, whatever its code; with none or
+// several it stays as it was and the reply counts as successful. A non-zero code gives error 3
+// with the device's message, or "Category = c Code = n" with the texts as they stood.
+std::unique_ptr<framework::ErrorResult> readReplyStatus(const vesk::core::xml::XmlElement& reply,
+                                                        vesk::core::Status& replyStatus);
+
+class ReplyConverter {
+ public:
+  ReplyConverter() = delete;
+
+  // The output object of the reply without the hidden properties, converted; an empty result
+  // when there is none, and an empty result with error 3 and a message for an unreadable text.
+  static std::unique_ptr<framework::ObjectResult> toResult(const std::vector<std::string>& hiddenProperties,
+                                                           const std::string& replyText);
+  // One object and everything below it.
+  static std::unique_ptr<framework::ObjectResult> objectToResult(const vesk::core::xml::XmlObject& object);
+};
+
+}  // namespace cli

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "vesk/core/File.h"
+
+namespace quillon::test {
+
+// What a program run left: its exit status (-1 when it did not exit normally) and its two
+// output streams.
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+struct ProgramOptions {
+  std::string programName;                                   // argv[0]; the path when empty
+  std::vector<std::pair<std::string, std::string>> environment;  // set in the child only
+  std::optional<uid_t> user;                                 // the child's user id
+  std::string workingDirectory;
+};
+
+// Runs the program with the arguments, its output streams caught in files of a folder of its own,
+// and standard input empty.
+inline ProgramRun runProgram(const std::string& path, const std::vector<std::string>& arguments,
+                             const ProgramOptions& options = {}) {
+  const TempDir streams;
+  const std::string outPath = streams.file("out");
+  const std::string errPath = streams.file("err");
+  std::vector<std::string> words{options.programName.empty() ? path : options.programName};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) std::_Exit(125);
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) std::_Exit(125);
+    if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) std::_Exit(125);
+    execv(path.c_str(), argv.data());
+    std::_Exit(126);
+  }
+  ProgramRun run;
+  int status = 0;
+  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  run.out = vesk::core::File::readText(outPath);
+  run.err = vesk::core::File::readText(errPath);
+  return run;
+}
+
+}  // namespace quillon::test
