@@ -24,4 +24,11 @@ class ArgumentVector {
   std::vector<char*> pointers;
 };
 
+// The words each followed by one blank, to name a command line in a failure message.
+inline std::string joinWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += word + " ";
+  return text;
+}
+
 }  // namespace quillon::test

@@ -1,8 +1,16 @@
 #include "vesk/interfaces/cli/cliframework/Framework.h"
 
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "vesk/interfaces/cli/cliframework/ErrorResult.h"
 #include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
+#include "vesk/interfaces/cli/cliframework/HelpFeature.h"
 #include "vesk/interfaces/cli/cliframework/Lexer.h"
+#include "vesk/interfaces/cli/cliframework/ParseErrorResult.h"
+#include "vesk/interfaces/cli/cliframework/Parser.h"
 
 namespace cli::framework {
 
@@ -107,6 +115,137 @@ std::string Framework::tokenArrayToString(const std::vector<Token>& tokens) {
   std::string text;
   for (const Token& token : tokens) text += token.text + "[" + tokenTypeToString(token.type) + "] ";
   return text;
+}
+
+std::unique_ptr<ResultBase> Framework::execute(int argc, char** argv) {
+  CLI_TRACE_SCOPE();
+  if (argc < 1) {
+    ParsedCommand parsed;
+    parsed.verb = VERB_HELP;
+    HelpFeature help(*this);
+    return help.run(CommandSpec(), parsed);
+  }
+  commands.clear();
+  LogStream& log = frameworkLog();
+  log.writeLine("Executing: " + tokenArrayToString(argc, argv));
+
+  CommandCandidateList candidates = buildCommands();
+  log.writeLine("Commands to consider: " + std::to_string(candidates.size()));
+  const std::vector<Token> tokens = tokenize(argc, argv, candidates);
+  log.writeLine("Tokenized input is: " + tokenArrayToString(tokens));
+
+  Parser parser;
+  std::unique_ptr<ResultBase> result = parser.parse(tokens, &candidates);
+  log.writeLine("Commands left after Parser filtered: " + std::to_string(candidates.size()));
+
+  if (result == nullptr) {
+    if (hasHelpOption(argc, argv)) {
+      if (candidates.size() < 2) {
+        log.writeLine("Command filtering check skipped due to help option: ");
+      } else {
+        filterIncompleteCommands(TokenType::target, candidates);
+      }
+    } else {
+      if (candidates.size() >= 2) std::sort(candidates.begin(), candidates.end(), compareCommandOptions);
+      filterIncompleteCommands(TokenType::target, candidates);
+      log.writeLine("Commands left after checking required targets: " + std::to_string(candidates.size()));
+      filterIncompleteCommands(TokenType::property, candidates);
+      log.writeLine("Commands left after checking required properties: " + std::to_string(candidates.size()));
+      filterIncompleteCommands(TokenType::option, candidates);
+      log.writeLine("Commands left after checking required options: " + std::to_string(candidates.size()));
+    }
+
+    if (candidates.size() == 1) {
+      const ParsedCommand parsed = parser.getParsedCommand();
+      const CommandCandidate& candidate = candidates.front();
+      if (parsed.options.count(HELP_OPTION.name) != 0) {
+        // The checks still run, so a -help with a value is refused before any help is given.
+        HelpFeature help(*this, candidate.spec);
+        result = executeCommand(help, candidate.spec, parsed, parser);
+      } else {
+        result = executeCommand(*candidate.feature, candidate.spec, parsed, parser);
+      }
+    } else if (candidates.empty()) {
+      std::vector<CommandSpec> suggestions;
+      for (const CommandSpec& dropped : commands) {
+        if (specAcceptsHelp(dropped)) suggestions.push_back(dropped);
+      }
+      auto invalid = std::make_unique<ParseErrorResult>();
+      invalid->setPotentialCommands(suggestions);
+      result = std::move(invalid);
+    } else {
+      result = std::make_unique<ErrorResult>(
+          ErrorCode::genericError,
+          "The command list had more than one after filtering. This means that there might be more than one "
+          "CommandSpec with the same required syntax.",
+          "");
+      std::string conflicting = "The conflicting commands are: ";
+      for (const CommandCandidate& candidate : candidates) conflicting += "\"" + candidate.spec.asStr() + "\" ";
+      log.writeLine(conflicting);
+    }
+  }
+
+  // An output value the result does not know leaves it in its current form.
+  if (result != nullptr) result->setOutputOption(parser.getParsedCommand().options);
+  return result;
+}
+
+std::unique_ptr<ResultBase> Framework::execute(const std::vector<std::string>& arguments) {
+  // The lexer only reads the words, so they are handed on in place.
+  std::vector<char*> pointers;
+  pointers.reserve(arguments.size() + 1);
+  for (const std::string& argument : arguments) pointers.push_back(const_cast<char*>(argument.c_str()));
+  pointers.push_back(nullptr);
+  return execute(static_cast<int>(arguments.size()), pointers.data());
+}
+
+std::unique_ptr<ResultBase> Framework::executeCommand(FeatureBase& feature, const CommandSpec& spec,
+                                                      const ParsedCommand& parsed, const Parser& parser) {
+  frameworkLog().writeLine("Executing: " + spec.asStr());
+  if (std::unique_ptr<ResultBase> refused = feature.validate(parsed)) return refused;
+  if (std::unique_ptr<ResultBase> refused = parser.checkPartValues(spec)) return refused;
+  return feature.run(spec, parsed);
+}
+
+void Framework::filterIncompleteCommands(TokenType kind, CommandCandidateList& candidates) {
+  CLI_TRACE_SCOPE();
+  for (std::size_t i = candidates.size(); i-- > 0;) {
+    CommandPartList* parts = getCommandPart(kind, candidates[i].spec);
+    if (parts == nullptr) continue;
+    const auto missing =
+        std::find_if(parts->begin(), parts->end(), [](const CommandPart& part) { return part.required && !part.found; });
+    if (missing == parts->end()) continue;
+    frameworkLog().writeLine(tokenTypeToString(kind) + " '" + missing->name + "' required, but not found?");
+    frameworkLog().writeLine("Removing: " + candidates[i].spec.asStr());
+    commands.push_back(candidates[i].spec);
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+bool Framework::hasHelpOption(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (argv[i] == nullptr) continue;
+    if (stringsIEqual(argv[i], HELP_OPTION.name) || stringsIEqual(argv[i], HELP_OPTION.shortForm)) return true;
+  }
+  return false;
+}
+
+bool Framework::compareCommandOptions(const CommandCandidate& a, const CommandCandidate& b) {
+  const CommandPartList& left = a.spec.options;
+  const CommandPartList& right = b.spec.options;
+  const std::size_t common = std::min(left.size(), right.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const std::string& x = left[i].name;
+    const std::string& y = right[i].name;
+    const std::size_t length = std::min(x.size(), y.size());
+    for (std::size_t c = 0; c < length; ++c) {
+      const int cx = std::tolower(static_cast<unsigned char>(x[c]));
+      const int cy = std::tolower(static_cast<unsigned char>(y[c]));
+      if (cx != cy) return cx > cy;
+    }
+    if (x.size() != y.size()) return x.size() < y.size();
+  }
+  return left.size() < right.size();
 }
 
 }  // namespace cli::framework

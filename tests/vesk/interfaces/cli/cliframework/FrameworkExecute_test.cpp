@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ArgumentVector.h"
+#include "support/FakeFeature.h"
+#include "support/ParserCheck.h"
+#include "vesk/interfaces/cli/cliframework/ErrorResult.h"
+#include "vesk/interfaces/cli/cliframework/Framework.h"
+#include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
+#include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
+#include "vesk/interfaces/cli/cliframework/HelpFeature.h"
+#include "vesk/interfaces/cli/cliframework/HelpResult.h"
+#include "vesk/interfaces/cli/cliframework/SyntaxErrorResult.h"
+
+namespace cli::framework {
+namespace {
+
+using quillon::test::ArgumentVector;
+using quillon::test::FakeFeature;
+using quillon::test::joinWords;
+using quillon::test::parsesAsJson;
+using quillon::test::parsesAsXml;
+using Words = std::vector<std::string>;
+
+CommandSpec showDrive() {
+  CommandSpec spec(1, "ShowDrive", VERB_SHOW, "Show a drive.");
+  spec.addOption(HELP_OPTION);
+  spec.addOption(ALL_OPTION);
+  spec.addTarget("-korvossd", true, "index", true, "Drive index.");
+  return spec;
+}
+
+CommandSpec showNamespace() {
+  CommandSpec spec(2, "ShowNamespace", VERB_SHOW, "Show a namespace.");
+  spec.addOption(ALL_OPTION);
+  spec.addOption(HELP_OPTION);
+  spec.addTarget("-korvossd", true, "index", true, "Drive index.");
+  spec.addTarget("-namespace", true, "id", true, "Namespace.");
+  return spec;
+}
+
+CommandSpec showSystem() {
+  CommandSpec spec(3, "ShowSystem", VERB_SHOW, "");
+  spec.addTarget("-system", true, "", false, "");
+  return spec;
+}
+
+CommandSpec setDrive() {
+  CommandSpec spec(4, "SetDrive", VERB_SET, "");
+  spec.addOption(HELP_OPTION);
+  spec.addTarget("-korvossd", true, "index", true, "");
+  spec.addProperty("Feature", true, "value", true, "");
+  return spec;
+}
+
+// A registry of its own: the help feature and a drive feature.
+class ExecuteTest : public ::testing::Test {
+ protected:
+  ExecuteTest() : help(registry), drives({showNamespace(), showDrive(), showSystem(), setDrive()}) {
+    registry.addFeature("HelpFeature", &help);
+    registry.addFeature("KorvoSSD", &drives);
+    registry.setName("quillon");
+  }
+
+  std::unique_ptr<ResultBase> execute(const Words& words) { return registry.execute(words); }
+
+  Framework registry;
+  HelpFeature help;
+  FakeFeature drives;
+};
+
+// The usage line of a command as the framework collects it, with -output added.
+std::string collected(CommandSpec spec) {
+  spec.addOption(OUTPUT_OPTION);
+  return spec.asStr() + "\n";
+}
+
+TEST_F(ExecuteTest, CommandLinesEndInOneResult) {
+  struct Case {
+    Words words;
+    std::int32_t code;
+    std::string text;
+  };
+  const std::string invalid = "Syntax Error: Invalid command.";
+  const std::string help = "Syntax Error: Option 'help' does not accept a value.";
+  const Case cases[] = {
+      {{"show", "-korvossd", "0"}, 0, "ShowDrive"},
+      {{"SHOW", "-a", "-KorvoSSD", "0"}, 0, "ShowDrive"},
+      {{"show", "-korvossd", "0", "-namespace", "1"}, 0, "ShowNamespace"},
+      {{"show", "-system"}, 0, "ShowSystem"},
+      {{"set", "-korvossd", "0", "Feature=on"}, 0, "SetDrive"},
+      // Dropped for a missing target; only the commands that accept -help are suggested, in the
+      // order of dropping from the end of the list sorted by options.
+      {{"show"}, 201, invalid + "\nDid you mean: \n" + collected(showNamespace()) + collected(showDrive())},
+      {{"set", "-korvossd", "0"}, 201, invalid + "\nDid you mean: \n" + collected(setDrive())},
+      // The parser removed every candidate itself: nothing was dropped, nothing is suggested.
+      {{"set", "-system"}, 201, ""},
+      {{"show", "-help", "x", "-korvossd", "0"}, 201, help},
+      {{"show", "-o", "csv", "-korvossd", "0"}, 201,
+       "Syntax Error: Option 'output' expects 'text', 'nvmxml' or 'json'."},
+      {{"show", "-o", "json", "-o", "text", "-korvossd", "0"}, 201, ""},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<ResultBase> result = execute(c.words);
+    ASSERT_NE(result, nullptr) << joinWords(c.words);
+    EXPECT_EQ(result->getErrorCode(), c.code) << joinWords(c.words);
+    if (!c.text.empty()) {
+      EXPECT_EQ(result->outputText(), c.text) << joinWords(c.words);
+    }
+  }
+}
+
+TEST_F(ExecuteTest, TheOutputOptionAppliesToEveryResult) {
+  struct Case {
+    Words words;
+    OutputType type;
+  };
+  const Case cases[] = {
+      {{"show", "-output", "JsOn", "-korvossd", "0"}, OutputType::json},
+      {{"show", "-o", "nvmxml", "-korvossd", "0"}, OutputType::xml},
+      {{"show", "-o", "esx", "-korvossd", "0"}, OutputType::esxXml},
+      {{"show", "-o", "json"}, OutputType::json},                                   // "Invalid command."
+      {{"show", "-help", "x", "-o", "json", "-korvossd", "0"}, OutputType::json},   // refused -help value
+      {{"show", "-o", "csv", "-korvossd", "0"}, OutputType::csv},                   // its own error, as CSV
+      {{"show", "-help", "-o", "json", "-korvossd", "0"}, OutputType::json},        // detailed help
+      {{"help", "-o", "nvmxml"}, OutputType::xml},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<ResultBase> result = execute(c.words);
+    ASSERT_NE(result, nullptr) << joinWords(c.words);
+    EXPECT_EQ(result->getOutputType(), c.type) << joinWords(c.words);
+    if (c.type == OutputType::json) {
+      EXPECT_TRUE(parsesAsJson(result->output())) << result->output();
+    }
+    if (c.type == OutputType::xml) {
+      EXPECT_TRUE(parsesAsXml(result->output())) << result->output();
+    }
+  }
+}
+
+TEST_F(ExecuteTest, HelpAnswers) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    Words words;
+    Names names;
+  };
+  const Names all = {"SetDrive", "ShowDrive", "ShowNamespace"};
+  const Case cases[] = {
+      {{}, all},
+      {{"help"}, all},
+      {{"help", "-help"}, all},
+      {{"HELP", "VERB=show"}, {"ShowDrive", "ShowNamespace"}},
+      {{"help", "name=showdrive"}, {"ShowDrive"}},
+      {{"help", "verb=show", "Name=namespace"}, {"ShowNamespace"}},
+      {{"help", "Name=System"}, {}},
+      {{"show", "-help", "-korvossd", "0"}, {"ShowDrive"}},
+      {{"show", "-H", "-korvossd", "0"}, {"ShowDrive"}},
+      // One candidate left: its help, though its own feature would refuse the missing property.
+      {{"set", "-help", "-korvossd", "0"}, {"SetDrive"}},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<ResultBase> result = execute(c.words);
+    const auto* help = dynamic_cast<const HelpResult*>(result.get());
+    ASSERT_NE(help, nullptr) << joinWords(c.words);
+    EXPECT_EQ(help->getErrorCode(), 0);
+    ASSERT_EQ(help->getCount(), c.names.size()) << joinWords(c.words);
+    for (const std::string& name : c.names) {
+      EXPECT_NE(help->outputJson().find("\t\"" + name + "\": {"), std::string::npos) << joinWords(c.words);
+    }
+    EXPECT_TRUE(parsesAsJson(help->outputJson()));
+    EXPECT_TRUE(parsesAsXml(help->outputXml()));
+  }
+  const std::unique_ptr<ResultBase> listing = execute({});
+  EXPECT_EQ(listing->getOutputType(), OutputType::text);
+  EXPECT_EQ(listing->output().rfind("Usage:  " + Framework::getInstance()->getName() + " <verb>", 0), 0u);
+  EXPECT_EQ(execute({"show", "-help", "-korvossd", "0"})->output().rfind("Name: ShowDrive\n", 0), 0u);
+}
+
+TEST_F(ExecuteTest, TheLogTellsTheRun) {
+  std::ostringstream written;
+  StreamChannel channel(written);
+  LogStream& log = frameworkLog();
+  log.setLevel(LogLevel::info);
+  log.setChannel(&channel);
+  execute({});
+  const std::string quiet = written.str();
+  execute({"show"});
+  log.setChannel(nullptr);
+  log.setLevel(LogLevel::info);
+
+  EXPECT_EQ(quiet.find("Executing: "), std::string::npos);
+  const std::string text = written.str();
+  for (const std::string& line : Words{"Executing: show \n", "Commands to consider: 5\n", "Tokenized input is: show[Verb] \n",
+        "Commands left after Parser filtered: 3\n", "Target '-korvossd' required, but not found?\n",
+        "Removing: show [-all|-a] [-help|-h] [-output|-o (text|nvmxml|json)] -korvossd (index) -namespace", "Commands left after checking required targets: 0\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
+TEST(FrameworkExecute, SameRequiredSyntaxTwiceIsAnError) {
+  CommandSpec first(0, "First", VERB_SHOW, "");
+  first.addTarget("-system", true, "", false, "");
+  first.addOption(HELP_OPTION);
+  CommandSpec second = first;
+  second.name = "Second";
+  FakeFeature one({first});
+  FakeFeature two({second});
+  Framework registry;
+  registry.addFeature("One", &one);
+  registry.addFeature("Two", &two);
+
+  for (const Words& words : {Words{"show", "-system"}, Words{"show", "-help", "-system"}}) {
+    const std::unique_ptr<ResultBase> result = registry.execute(words);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getErrorCode(), 1);
+    EXPECT_EQ(result->outputText(),
+              "Error: The command list had more than one after filtering. This means that there might be more than "
+              "one CommandSpec with the same required syntax.");
+  }
+}
+
+TEST(FrameworkExecute, NullAndNestedResults) {
+  struct Nothing : FakeFeature {
+    Nothing() : FakeFeature({CommandSpec(0, "Nothing", VERB_RESET, "")}) {}
+    std::unique_ptr<ResultBase> run(const CommandSpec&, const ParsedCommand&) override { return nullptr; }
+  };
+  struct Nested : FakeFeature {
+    explicit Nested(Framework& registry) : FakeFeature({CommandSpec(0, "Outer", VERB_START, "")}), registry(registry) {}
+    std::unique_ptr<ResultBase> run(const CommandSpec&, const ParsedCommand&) override {
+      // The inner run refuses its line and leaves its own dropped commands behind.
+      std::unique_ptr<ResultBase> inner = registry.execute(Words{"reset", "-bogus"});
+      return std::make_unique<SimpleResult>("outer after " + inner->outputText());
+    }
+    Framework& registry;
+  };
+  Framework registry;
+  Nothing nothing;
+  Nested nested(registry);
+  registry.addFeature("Nothing", &nothing);
+  registry.addFeature("Nested", &nested);
+
+  EXPECT_EQ(registry.execute(Words{"reset"}), nullptr);
+  const std::unique_ptr<ResultBase> result = registry.execute(Words{"start", "-o", "json"});
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->getOutputType(), OutputType::json);
+  EXPECT_EQ(result->outputText().rfind("outer after Syntax Error: ", 0), 0u) << result->outputText();
+}
+
+TEST(FrameworkExecute, HelpOptionInAnyCase) {
+  struct Case {
+    Words words;
+    bool help;
+  };
+  const Case cases[] = {
+      {{}, false},           {{"show", "-help"}, true}, {{"-HeLp"}, true},  {{"show", "-H"}, true},
+      {{"help"}, false},     {{"-hel"}, false},         {{"--help"}, false}, {{"show", "x=-h"}, false},
+  };
+  for (const Case& c : cases) {
+    ArgumentVector arguments(c.words);
+    EXPECT_EQ(Framework::hasHelpOption(arguments.argc(), arguments.argv()), c.help) << joinWords(c.words);
+  }
+}
+
+TEST(FrameworkExecute, CandidatesSortByTheirOptions) {
+  struct Case {
+    Words a;
+    Words b;
+    bool less;
+  };
+  const Case cases[] = {
+      {{}, {"-all"}, true},
+      {{"-all"}, {}, false},
+      {{}, {}, false},
+      // Characters in descending order, in any case.
+      {{"-help"}, {"-all"}, true},
+      {{"-ALL"}, {"-help"}, false},
+      {{"-all"}, {"-ALL"}, false},
+      // A name before the longer names it begins, whatever follows.
+      {{"-a"}, {"-all"}, true},
+      {{"-all"}, {"-a"}, false},
+      {{"-all", "-help"}, {"-all"}, false},
+      {{"-all"}, {"-all", "-help"}, true},
+      {{"-all", "-zap"}, {"-all", "-help"}, true},
+  };
+  for (const Case& c : cases) {
+    CommandCandidate a;
+    CommandCandidate b;
+    for (const std::string& option : c.a) a.spec.addOption(option, false, "", false, "", "");
+    for (const std::string& option : c.b) b.spec.addOption(option, false, "", false, "", "");
+    EXPECT_EQ(Framework::compareCommandOptions(a, b), c.less) << joinWords(c.a) << "/ " << joinWords(c.b);
+  }
+}
+
+}  // namespace
+}  // namespace cli::framework
