@@ -8,10 +8,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "vesk/core/Command.h"
+#include "vesk/core/CommandHistory.h"
+#include "vesk/core/CommandPath.h"
+#include "vesk/core/CommandResult.h"
+#include "vesk/core/Device.h"
+#include "vesk/core/DeviceManager.h"
 #include "vesk/core/Logging.h"
 #include "vesk/core/Strings.h"
 #include "vesk/core/XmlList.h"
@@ -388,5 +394,122 @@ std::vector<std::unique_ptr<AttributeMap>> XmlConverter::xmlToAttributeMapList(c
 }
 
 std::string toXmlString(const xml::XmlElement& element) { return element.toXmlDocument(); }
+
+namespace {
+
+// An element that a command or protocol result gives as an Object; anything else has no place
+// among an Object's children and is left out.
+std::unique_ptr<xml::XmlObject> asObject(std::unique_ptr<xml::XmlElement> element) {
+  if (!element || element->getName() != xml::XmlObject::elementName) return nullptr;
+  return std::unique_ptr<xml::XmlObject>(static_cast<xml::XmlObject*>(element.release()));
+}
+
+void addObject(xml::XmlObject& parent, std::unique_ptr<xml::XmlElement> element) {
+  if (auto object = asObject(std::move(element))) parent.objects.push_back(std::move(object));
+}
+
+std::unique_ptr<xml::XmlProperty> categoryValue(const std::string& category, const std::string& value) {
+  auto property = std::make_unique<xml::XmlProperty>();
+  property->setAttribute(XmlVocabulary::category, category);
+  property->setAttribute(XmlVocabulary::value, value);
+  return property;
+}
+
+std::unique_ptr<xml::XmlList> categoryList(const std::string& category) {
+  auto list = std::make_unique<xml::XmlList>();
+  list->setAttribute(XmlVocabulary::category, category);
+  return list;
+}
+
+}  // namespace
+
+std::unique_ptr<xml::XmlObject> XmlConverter::commandPathToXml(const CommandPath& path) {
+  auto object = std::make_unique<xml::XmlObject>();
+  object->setAttribute(XmlVocabulary::category, XmlVocabulary::commandPath);
+  object->properties.push_back(namedValue(XmlVocabulary::name, path.getName()));
+  object->properties.push_back(namedValue(XmlVocabulary::timeout, toString(path.getTimeoutSeconds())));
+  return object;
+}
+
+std::unique_ptr<xml::XmlList> XmlConverter::commandPathsToXml(const Device::CommandPaths& paths) {
+  auto list = categoryList(XmlVocabulary::commandPathList);
+  for (const auto& path : paths) list->items.push_back(commandPathToXml(*path.second));
+  return list;
+}
+
+std::unique_ptr<xml::XmlObject> XmlConverter::commandResultToXml(const CommandResult& result) {
+  auto object = std::make_unique<xml::XmlObject>();
+  if (result.getCommand()) addObject(*object, result.getCommand()->toXml());
+  if (result.getProtocolResult()) addObject(*object, result.getProtocolResult()->toXml());
+  object->setAttribute(XmlVocabulary::category, XmlVocabulary::commandResult);
+  object->objects.push_back(statusToXml(result.getStatus()));
+  if (!result.isQuietToXml()) {
+    auto input = payloadToXml(result.getInputPayload());
+    input->setAttribute(XmlVocabulary::category, XmlVocabulary::inputPayload);
+    object->properties.push_back(std::move(input));
+    auto output = payloadToXml(result.getOutputPayload());
+    output->setAttribute(XmlVocabulary::category, XmlVocabulary::outputPayload);
+    object->properties.push_back(std::move(output));
+  }
+  object->properties.push_back(categoryValue(XmlVocabulary::quietToXml, boolToString(result.isQuietToXml())));
+  object->properties.push_back(
+      categoryValue(XmlVocabulary::startTime, boost::posix_time::to_simple_string(result.getStartTime())));
+  object->properties.push_back(
+      categoryValue(XmlVocabulary::endTime, boost::posix_time::to_simple_string(result.getEndTime())));
+  object->properties.push_back(
+      categoryValue(XmlVocabulary::duration, boost::posix_time::to_simple_string(result.getDuration())));
+  if (result.getCommandPath()) object->objects.push_back(commandPathToXml(*result.getCommandPath()));
+  return object;
+}
+
+std::unique_ptr<xml::XmlList> XmlConverter::commandHistoryToXml(const CommandHistory& history) {
+  CommandHistory copy(history);
+  auto list = categoryList(XmlVocabulary::commandHistory);
+  list->setAttribute(XmlVocabulary::size, toString(copy.size()));
+  list->setAttribute(XmlVocabulary::maxSize, toString(copy.getMaxSize()));
+  while (copy.size() != 0) {
+    list->items.push_back(commandResultToXml(copy.getOldest()));
+    copy.removeOldest();
+  }
+  return list;
+}
+
+std::unique_ptr<xml::XmlList> XmlConverter::commandSetsToXml(const Device::CommandSets& sets) {
+  auto list = categoryList(XmlVocabulary::commandSetList);
+  for (const auto& set : sets) {
+    auto item = std::make_unique<xml::XmlObject>();
+    item->setAttribute(XmlVocabulary::category, XmlVocabulary::commandSet);
+    item->properties.push_back(namedValue(XmlVocabulary::name, set.first));
+    item->properties.push_back(namedValue(XmlVocabulary::commandPathName, set.second));
+    list->items.push_back(std::move(item));
+  }
+  return list;
+}
+
+std::unique_ptr<xml::XmlList> XmlConverter::partitionsToXml(const Device::Partitions& partitions) {
+  auto list = categoryList(XmlVocabulary::partitionList);
+  for (const AttributeMap& partition : partitions) {
+    auto item = attributeMapToXml(partition);
+    item->setAttribute(XmlVocabulary::category, XmlVocabulary::partition);
+    list->items.push_back(std::move(item));
+  }
+  return list;
+}
+
+std::unique_ptr<xml::XmlObject> XmlConverter::deviceToXml(const Device& device) {
+  auto object = std::make_unique<xml::XmlObject>();
+  object->setAttribute(XmlVocabulary::category, XmlVocabulary::device);
+  object->objects.push_back(attributeMapToXml(device.getAttributes()));
+  object->lists.push_back(commandSetsToXml(device.getCommandSets()));
+  object->lists.push_back(commandPathsToXml(device.getCommandPaths()));
+  object->lists.push_back(partitionsToXml(device.getPartitions()));
+  return object;
+}
+
+std::unique_ptr<xml::XmlList> XmlConverter::deviceListToXml(const DeviceManager& manager) {
+  auto list = categoryList(XmlVocabulary::deviceList);
+  for (const auto& device : manager.getDevices()) list->items.push_back(deviceToXml(*device));
+  return list;
+}
 
 }  // namespace vesk::core

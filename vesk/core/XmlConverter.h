@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,12 +13,18 @@
 #include "vesk/core/Payload.h"
 #include "vesk/core/Status.h"
 #include "vesk/core/XmlElement.h"
+#include "vesk/core/XmlList.h"
 #include "vesk/core/XmlObject.h"
 #include "vesk/core/XmlProperty.h"
 
 namespace vesk::core {
 
 class Command;
+class CommandHistory;
+class CommandPath;
+class CommandResult;
+class Device;
+class DeviceManager;
 class ProtocolResult;
 
 // The kit's XML vocabulary: element attribute names and the values of "category".
@@ -31,6 +38,8 @@ constexpr char name[] = "name";
 constexpr char size[] = "size";
 constexpr char maxSize[] = "maxSize";
 constexpr char type[] = "type";
+constexpr char timeout[] = "timeout";
+constexpr char commandPathName[] = "commandPathName";
 constexpr char value[] = "value";
 
 constexpr char attribute[] = "attribute";
@@ -94,6 +103,17 @@ class XmlConverter {
   // What the object's own XML form gives.
   static std::unique_ptr<xml::XmlElement> commandToXml(const Command& command);
   static std::unique_ptr<xml::XmlElement> protocolResultToXml(const ProtocolResult& result);
+
+  // The device model. Each element carries its "category"; a command's or protocol result's own
+  // form is taken only when it is an Object. A history is read from a copy, oldest first.
+  static std::unique_ptr<xml::XmlObject> commandPathToXml(const CommandPath& path);
+  static std::unique_ptr<xml::XmlList> commandPathsToXml(const std::map<std::string, std::shared_ptr<CommandPath>>& paths);
+  static std::unique_ptr<xml::XmlObject> commandResultToXml(const CommandResult& result);
+  static std::unique_ptr<xml::XmlList> commandHistoryToXml(const CommandHistory& history);
+  static std::unique_ptr<xml::XmlList> commandSetsToXml(const std::map<std::string, std::string>& sets);
+  static std::unique_ptr<xml::XmlList> partitionsToXml(const std::vector<AttributeMap>& partitions);
+  static std::unique_ptr<xml::XmlObject> deviceToXml(const Device& device);
+  static std::unique_ptr<xml::XmlList> deviceListToXml(const DeviceManager& manager);
 
   // The Attribute of a Property of category "attribute" and a known value type; null otherwise,
   // and null when the value text cannot be held by its type.
