@@ -1,6 +1,8 @@
 # Shared build settings and helpers for every layer of the project.
 
 add_compile_options(-Wall -Wextra)
+# Boost.PropertyTree still includes the old bind header; keep its deprecation note out of the build log.
+add_compile_definitions(BOOST_BIND_GLOBAL_PLACEHOLDERS)
 if(QUILLON_WERROR)
   add_compile_options(-Werror)
 endif()
