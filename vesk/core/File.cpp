@@ -11,8 +11,6 @@
 #include <sstream>
 
 #include <boost/filesystem.hpp>
-// The JSON reader still includes the old bind header, which otherwise complains on every build.
-#define BOOST_BIND_GLOBAL_PLACEHOLDERS
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
