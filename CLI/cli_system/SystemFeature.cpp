@@ -20,7 +20,8 @@ using vesk::core::Attribute;
 using vesk::core::File;
 
 const fw::CommandPart& systemTarget() {
-  static const fw::CommandPart target("-system", true, "", false, "System target is required.");
+  // A value given to the target is refused.
+  static const fw::CommandPart target("-system", true, "", false, "System target is required.", "", true);
   return target;
 }
 

@@ -85,6 +85,7 @@ TEST(SystemFeatureCommands, FiveCommandsOnTheSystemTarget) {
     EXPECT_EQ(spec.targets[0].valueRule, "");
     EXPECT_EQ(spec.targets[0].description, "System target is required.");
     EXPECT_EQ(spec.targets[0].shortForm, "");
+    EXPECT_TRUE(spec.targets[0].noValue);
     if (c.property.empty()) {
       EXPECT_TRUE(spec.properties.empty());
       continue;
