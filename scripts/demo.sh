@@ -21,7 +21,7 @@ mkdir -p "$out/install"
 # The stand-in features library where the tool looks for an installed one.
 cp "$out/simulator/Korvo.SSDFeatures.so.3.0.0" "$out/install/"
 commands=("version" "show -system")
-if "$tool" help | grep -q -- "-korvossd"; then
+if "$tool" help | grep -- "-korvossd" >/dev/null; then  # grep reads all: no SIGPIPE under pipefail
   commands+=("show -korvossd")
 fi
 for command in "${commands[@]}"; do

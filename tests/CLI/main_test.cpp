@@ -1,0 +1,165 @@
+// The built program run as a process in the test installation directory, with the stand-in
+// features library.
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <string>
+#include <vector>
+
+#include "CLI/cli_system/ConfigurationFiles.h"
+#include "support/Program.h"
+#include "support/TempDir.h"
+#include "vesk/core/File.h"
+#include "vesk/core/Strings.h"
+
+namespace {
+
+using quillon::test::Entries;
+using quillon::test::ProgramOptions;
+using quillon::test::ProgramRun;
+using quillon::test::runProgram;
+using quillon::test::withValue;
+
+constexpr char program[] = QUILLON_PROGRAM;
+constexpr char installation[] = QUILLON_TEST_INSTALLATION;  // "" when the build has none of its own
+constexpr char featuresLibrary[] = QUILLON_FEATURES_LIBRARY;
+constexpr char valgrind[] = QUILLON_VALGRIND;  // "" in sanitizer builds
+
+std::vector<std::string> lines(const std::string& text) {
+  auto split = vesk::core::splitString(text, "\n");
+  if (!split.empty() && split.back().empty()) split.pop_back();
+  return split;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(installation).empty()) GTEST_SKIP() << "the build's installation directory is not its own";
+    boost::filesystem::remove_all(installation);
+    boost::filesystem::create_directories(installation);
+  }
+
+  std::string installed(const std::string& name) const { return std::string(installation) + name; }
+  void configure(const Entries& entries) const {
+    ASSERT_TRUE(vesk::core::File::writeText(installed("quillon_config.xml"),
+                                            quillon::test::configurationFile(entries), false));
+  }
+  // The default configuration with the stand-in named by its path.
+  Entries withLibrary(const std::string& path = featuresLibrary) const {
+    return withValue(withValue(quillon::test::defaultEntries(), "KorvoSSDFeaturesPath", path), "LogFile",
+                     folder.file("debug.log"));
+  }
+  ProgramRun run(const std::vector<std::string>& arguments, ProgramOptions options = {}) const {
+    if (options.programName.empty()) options.programName = "quillon";
+    options.environment.emplace_back("QUILLON_SIM_CALL_LOG", folder.file("calls.log"));
+    return runProgram(program, arguments, options);
+  }
+  std::vector<std::string> calls() const { return lines(vesk::core::File::readText(folder.file("calls.log"))); }
+
+  quillon::test::TempDir folder;
+};
+
+TEST_F(Program, NotRootPrintsTheRefusalAndCreatesNothing) {
+  ProgramOptions other;
+  other.user = 65534;
+  other.programName = "./quillon";
+  const ProgramRun refused = run({"version"}, other);
+  EXPECT_EQ(refused.status, 238);
+  EXPECT_EQ(refused.out, "./quillon Requires admin privileges.\n");
+  EXPECT_TRUE(boost::filesystem::is_empty(installation));
+  EXPECT_FALSE(boost::filesystem::exists(folder.file("calls.log")));
+}
+
+TEST_F(Program, CommandLinesAndTheirExitCodes) {
+  configure(withLibrary());
+  const ProgramRun help = run({});
+  EXPECT_EQ(help.status, 0);
+  ASSERT_FALSE(help.out.empty());
+  EXPECT_EQ(lines(help.out).front(), "Usage:  quillon <verb>[<options>][<targets>][<properties>]");
+
+  const ProgramRun bogus = run({"bogus"});
+  EXPECT_EQ(bogus.status, 201);
+  EXPECT_NE(bogus.out.find("Syntax Error"), std::string::npos) << bogus.out;
+
+  const ProgramRun bogusXml = run({"bogus", "-o", "nvmxml"});
+  EXPECT_EQ(bogusXml.status, 201);
+  EXPECT_EQ(bogusXml.out.rfind(R"(<Error Type="201">)", 0), 0u) << bogusXml.out;
+
+  for (const std::vector<std::string>& command :
+       std::vector<std::vector<std::string>>{{"version"}, {"help"}, {"show", "-system"}}) {
+    EXPECT_EQ(run(command).status, 0) << command.front();
+  }
+}
+
+TEST_F(Program, EveryFeatureIsRegistered) {
+  configure(withLibrary());
+  const ProgramRun help = run({"help"});  // the help feature's own command
+  EXPECT_EQ(help.status, 0);
+  for (const char* command : {"Version:\n    version ", "System:\n    show ", "    set [-help|-h] [-output|-o (text|nvmxml|json)] -system EnableLog"}) {
+    EXPECT_NE(help.out.find(command), std::string::npos) << command << "\n" << help.out;
+  }
+}
+
+TEST_F(Program, DebugLogAndLibraryCalls) {
+  const std::string log = folder.file("debug.log");
+  ASSERT_TRUE(vesk::core::File::writeText(log, "old content\n", false));
+  configure(withValue(withValue(withLibrary(), "EnableLog", "True"), "EnableLSIAdapter", "true"));
+  const ProgramRun shown = run({"show", "-system", "-psidrevert", "SECRET0123456789"});
+  const std::string text = vesk::core::File::readText(log);
+  EXPECT_EQ(text.find("old content"), std::string::npos);
+  EXPECT_EQ(text.find("SECRET0123456789"), std::string::npos);
+  std::size_t position = 0;
+  for (const std::string record : {"Tool Version: 2.2.18", "EXE Name: quillon",
+                                   "CLI Arguments: show -system -psidrevert ******** ", "Exit Code: "}) {
+    const std::size_t found = text.find(record, position);
+    EXPECT_NE(found, std::string::npos) << record << "\n" << text;
+    if (found != std::string::npos) position = found;
+  }
+  const std::string enableLogger = "EnableLogger \"" + log + "\" " + std::to_string(log.size()) + " 0 0";
+  EXPECT_EQ(calls(), (std::vector<std::string>{"GetVer", "RegisterDeviceManager null", "Load 1", enableLogger,
+                                               "SetLSIPath \"/usr/lib/quillon/storelib.so\" 28", "Unload"}));
+}
+
+TEST_F(Program, DebugLogThatIsNoRegularFileStaysOff) {
+  const std::string target = folder.file("target.log");
+  const std::string link = folder.file("link.log");
+  boost::filesystem::create_symlink(target, link);
+  for (const std::string& path : {link, folder.path().string()}) {
+    configure(withValue(withValue(withLibrary(), "EnableLog", "true"), "LogFile", path));
+    const ProgramRun version = run({"version"});
+    EXPECT_EQ(version.status, 0) << path;
+    EXPECT_TRUE(version.err.empty()) << version.err;
+  }
+  EXPECT_FALSE(boost::filesystem::exists(target));
+}
+
+TEST_F(Program, LoadErrorsLeaveTheOtherCommandsWorking) {
+  const std::string notALibrary = folder.file("not-a-library.so");
+  ASSERT_TRUE(vesk::core::File::writeText(notALibrary, "text", false));
+  for (const std::string& path : {std::string(QUILLON_FEATURES_WRONG_VERSION), std::string(QUILLON_FEATURES_WITHOUT_LOAD),
+                                  folder.file("missing.so"), notALibrary}) {
+    configure(withLibrary(path));
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"version"}, {"help"}, {"show", "-system"}}) {
+      EXPECT_EQ(run(command).status, 0) << path << " " << command.front();
+    }
+  }
+}
+
+TEST_F(Program, VersionRunsCleanUnderValgrind) {
+  if (std::string(valgrind).empty()) GTEST_SKIP() << "no valgrind, or a sanitizer build";
+  configure(withLibrary());
+  const ProgramRun checked = runProgram(valgrind, {"--error-exitcode=1", "--leak-check=full", program, "version"});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+}
+
+TEST_F(Program, ConfigurationThatCannotBeUsedEndsTheRun) {
+  ASSERT_TRUE(vesk::core::File::writeText(installed("quillon_config.xml"), "<Object", false));
+  const ProgramRun corrupted = run({"version"});
+  EXPECT_EQ(corrupted.status, 12);
+  EXPECT_FALSE(corrupted.out.empty());
+}
+
+}  // namespace
