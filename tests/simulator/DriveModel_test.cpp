@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "vesk/core/Attributes.h"
+
 namespace quillon::simulator {
 namespace {
 
@@ -51,6 +53,19 @@ TEST(DefaultDrives, AreConsistentData) {
   }
   EXPECT_EQ(serials.size(), model.drives().size());
   EXPECT_EQ(bootDrives, 1u);
+}
+
+TEST(DefaultDrives, NameTheirPropertiesAsTheKitsDictionariesDo) {
+  const DriveModel model = DriveModel::defaults();
+  for (const PropertyDefinition& definition : model.catalogue()) {
+    bool found = false;
+    for (const auto& entry : vesk::core::attributes::dictionary) {
+      const vesk::core::Attribute known = entry.make();
+      found = found || (known.getName() == definition.name && known.getDisplayName() == definition.displayName &&
+                        known.getType() == definition.type);
+    }
+    EXPECT_TRUE(found) << definition.name << " / " << definition.displayName << " / " << definition.type;
+  }
 }
 
 }  // namespace
