@@ -11,7 +11,7 @@ tests of the table.
 import re
 import sys
 
-from status_catalogue import KEYWORDS, TableError, table_arguments, write
+from status_catalogue import KEYWORDS, TableError, literal, table_arguments, write
 
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 RESERVED = {"TextConstant", "textConstants"}
@@ -43,10 +43,6 @@ def read_table(path):
         seen.add((group, name))
         entries.append((group, name, text))
     return entries
-
-
-def literal(text):
-    return '"' + text.replace('"', '\\"') + '"'
 
 
 def main():
