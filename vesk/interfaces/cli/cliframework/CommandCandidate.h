@@ -1,7 +1,7 @@
 #pragma once
 
-// One command under consideration during a run: the framework's own copy of a feature's command
-// specification, with the feature that offers it.
+// One command under consideration during a run: the framework's own copy of a feature's
+// CommandSpec, with the feature that offers it.
 
 #include <vector>
 

@@ -46,9 +46,9 @@ class Framework {
   // feature's own order, with the -output option added to every one.
   CommandCandidateList buildCommands() const;
 
-  // The options, targets or properties of the specification; null for any other kind.
+  // The options, targets or properties of the command; null for any other kind.
   static CommandPartList* getCommandPart(TokenType kind, CommandSpec& spec);
-  // Whether the specification lists an option named exactly "-help".
+  // Whether the command lists an option named exactly "-help".
   static bool specAcceptsHelp(const CommandSpec& spec);
   // Command names compared ignoring case; a name sorts before the longer names it begins.
   static bool commandNameLess(const CommandCandidate& a, const CommandCandidate& b);
