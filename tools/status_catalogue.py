@@ -57,15 +57,19 @@ def name_from_message(message):
     return first + "".join(w[0].upper() + w[1:] for w in words[1:])
 
 
-def read_table(path):
+def table_rows(path, columns):
+    """The rows of a tab-separated table whose first line names the columns, with their line numbers."""
     lines = path.read_text(encoding="utf-8").split("\n")
-    if lines[0] != "code\tcategory\tfactory\tmessage":
+    if lines[0] != "\t".join(columns):
         raise TableError("first line must name the columns")
     if lines[-1] == "":
         lines.pop()
+    return [(number, line.split("\t")) for number, line in enumerate(lines[1:], start=2)]
+
+
+def read_table(path):
     entries, names = [], set()
-    for number, line in enumerate(lines[1:], start=2):
-        fields = line.split("\t")
+    for number, fields in table_rows(path, ("code", "category", "factory", "message")):
         if len(fields) != 4 or not re.fullmatch(r"-?\d+", fields[0]) or not re.fullmatch(r"-?\d+", fields[1]):
             raise TableError("line %d: expected code, category, factory and message" % number)
         code, category, name, message = int(fields[0]), int(fields[1]), fields[2], unescape(fields[3])

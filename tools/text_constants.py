@@ -11,21 +11,15 @@ tests of the table.
 import re
 import sys
 
-from status_catalogue import KEYWORDS, TableError, literal, table_arguments, write
+from status_catalogue import KEYWORDS, TableError, literal, table_arguments, table_rows, write
 
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 RESERVED = {"TextConstant", "textConstants"}
 
 
 def read_table(path):
-    lines = path.read_text(encoding="utf-8").split("\n")
-    if lines[0] != "group\tname\ttext":
-        raise TableError("first line must name the columns")
-    if lines[-1] == "":
-        lines.pop()
     entries, seen, closed = [], set(), set()
-    for number, line in enumerate(lines[1:], start=2):
-        fields = line.split("\t")
+    for number, fields in table_rows(path, ("group", "name", "text")):
         if len(fields) != 3:
             raise TableError("line %d: expected group, name and text" % number)
         group, name, text = fields
