@@ -51,10 +51,21 @@ class Program : public ::testing::Test {
     return withValue(withValue(quillon::test::defaultEntries(), "KorvoSSDFeaturesPath", path), "LogFile",
                      folder.file("debug.log"));
   }
-  ProgramRun run(const std::vector<std::string>& arguments, ProgramOptions options = {}) const {
+  ProgramRun run(const std::vector<std::string>& arguments, ProgramOptions options = {},
+                 const std::string& path = program) const {
     if (options.programName.empty()) options.programName = "quillon";
     options.environment.emplace_back("QUILLON_SIM_CALL_LOG", folder.file("calls.log"));
-    return runProgram(program, arguments, options);
+    return runProgram(path, arguments, options);
+  }
+  // A copy of the program that any user can reach: the build tree may lie in a private folder.
+  std::string publicCopy() const {
+    namespace fs = boost::filesystem;
+    const auto everyone = fs::owner_all | fs::group_read | fs::group_exe | fs::others_read | fs::others_exe;
+    const std::string copy = folder.file("quillon");
+    fs::copy_file(program, copy);
+    fs::permissions(copy, everyone);
+    fs::permissions(folder.path(), everyone);
+    return copy;
   }
   std::vector<std::string> calls() const { return lines(vesk::core::File::readText(folder.file("calls.log"))); }
 
@@ -65,7 +76,7 @@ TEST_F(Program, NotRootPrintsTheRefusalAndCreatesNothing) {
   ProgramOptions other;
   other.user = 65534;
   other.programName = "./quillon";
-  const ProgramRun refused = run({"version"}, other);
+  const ProgramRun refused = run({"version"}, other, publicCopy());
   EXPECT_EQ(refused.status, 238);
   EXPECT_EQ(refused.out, "./quillon Requires admin privileges.\n");
   EXPECT_TRUE(boost::filesystem::is_empty(installation));
