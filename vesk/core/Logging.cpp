@@ -188,18 +188,31 @@ namespace detail {
 
 bool loggingEnabled() { return logging::core::get()->get_logging_enabled(); }
 
-boost::log::record openRecord(Severity severity) {
+namespace {
+
+logging::record openRecord(Severity severity) {
   return logging::trivial::logger::get().open_record(
       logging::keywords::severity = static_cast<logging::trivial::severity_level>(severity));
 }
 
-void pushRecord(boost::log::record&& record, const std::string& text) {
+void pushRecord(logging::record&& record, const std::string& text) {
   {
     logging::record_ostream stream(record);
     stream << text;
     stream.flush();
   }
   logging::trivial::logger::get().push_record(std::move(record));
+}
+
+}  // namespace
+
+bool writeRecord(Severity severity, RecordText text, const void* context, std::string* written) {
+  logging::record record = openRecord(severity);
+  if (!record) return false;
+  std::string line = text(context);
+  pushRecord(std::move(record), line);
+  if (written != nullptr) *written = std::move(line);
+  return true;
 }
 
 void writeFatalLine(const std::string& siteText) {

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include <boost/log/core/record.hpp>
-
 namespace vesk::core {
 
 // Severity values of the kit log; the numbers are those of Boost.Log's trivial severities.
@@ -41,8 +39,12 @@ std::string logSiteText(std::string_view sourcePath, std::uint32_t line, std::st
 
 namespace detail {
 bool loggingEnabled();
-boost::log::record openRecord(Severity severity);
-void pushRecord(boost::log::record&& record, const std::string& text);
+// Builds the text of a record; context is the site's own state.
+using RecordText = std::string (*)(const void* context);
+// Writes one record when the log accepts its severity, building the text only then. The written
+// text is handed back in written when that is not null. Boost.Log stays behind this call, so the
+// units that log do not depend on how the logging library is linked.
+bool writeRecord(Severity severity, RecordText text, const void* context, std::string* written);
 void writeFatalLine(const std::string& siteText);
 }  // namespace detail
 
@@ -51,18 +53,15 @@ void writeFatalLine(const std::string& siteText);
 template <class MessageFn>
 void logSite(Severity severity, std::string_view sourcePath, std::uint32_t line, std::string_view function,
              MessageFn&& makeMessage) {
+  const auto siteText = [&] { return logSiteText(sourcePath, line, function, makeMessage()); };
+  using SiteText = decltype(siteText);
   std::string fatalText;
   if (detail::loggingEnabled()) {
-    if (boost::log::record record = detail::openRecord(severity)) {
-      std::string text = logSiteText(sourcePath, line, function, makeMessage());
-      detail::pushRecord(std::move(record), text);
-      if (severity == Severity::fatal) fatalText = std::move(text);
-    }
+    detail::writeRecord(
+        severity, [](const void* context) { return (*static_cast<const SiteText*>(context))(); }, &siteText,
+        severity == Severity::fatal ? &fatalText : nullptr);
   }
-  if (severity == Severity::fatal) {
-    detail::writeFatalLine(fatalText.empty() ? logSiteText(sourcePath, line, function, makeMessage())
-                                             : fatalText);
-  }
+  if (severity == Severity::fatal) detail::writeFatalLine(fatalText.empty() ? siteText() : fatalText);
 }
 
 // Writes "F(line) function: Entering" when made and "F function: Exiting" when destroyed.
