@@ -1,6 +1,7 @@
 #include "CLI/cli_system/Configuration.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include "CLI/cli_system/SystemFeature.h"
@@ -108,8 +109,17 @@ std::unique_ptr<cli::framework::ErrorResult> makeErrorResult(std::int32_t code, 
   return std::make_unique<cli::framework::ErrorResult>(code, message, "");
 }
 
-std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text) {
-  if (text.empty()) return nullptr;
+namespace {
+
+std::unique_ptr<ConfigurationDocument> copyOf(const ConfigurationDocument& document) {
+  auto copy = std::make_unique<ConfigurationDocument>();
+  copy->root.reset(static_cast<vesk::core::xml::XmlObject*>(document.root->clone().release()));
+  copy->entries = std::make_unique<vesk::core::AttributeMap>(*document.entries);
+  copy->order = document.order;
+  return copy;
+}
+
+std::unique_ptr<ConfigurationDocument> parseText(const std::string& text) {
   auto root = vesk::core::XmlConverter::toXml(text);
   if (dynamic_cast<vesk::core::xml::XmlObject*>(root.get()) == nullptr) return nullptr;
   auto document = std::make_unique<ConfigurationDocument>();
@@ -123,6 +133,28 @@ std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& tex
     if (std::find(document->order.begin(), document->order.end(), name) == document->order.end()) {
       document->order.push_back(name);
     }
+  }
+  return document;
+}
+
+}  // namespace
+
+std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text) {
+  if (text.empty()) return nullptr;
+  // One run reads the same file several times over; parsing dominates its start-up, so the last
+  // text that parsed is kept with its document. Texts that fail are parsed (and logged) each time.
+  static std::mutex guard;
+  static std::string lastText;
+  static std::unique_ptr<ConfigurationDocument> lastDocument;
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    if (lastDocument && text == lastText) return copyOf(*lastDocument);
+  }
+  auto document = parseText(text);
+  if (document) {
+    std::lock_guard<std::mutex> lock(guard);
+    lastText = text;
+    lastDocument = copyOf(*document);
   }
   return document;
 }

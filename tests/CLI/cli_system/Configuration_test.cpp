@@ -12,6 +12,7 @@
 #include "CLI/cli_system/BuildSettings.h"
 #include "CLI/cli_system/SystemFeature.h"
 #include "support/ChildProcess.h"
+#include "support/LogCapture.h"
 #include "CLI/cli_system/ConfigurationFiles.h"
 
 namespace cli::system {
@@ -294,6 +295,39 @@ TEST_F(ConfigurationTest, ReadingTakesTheFileAsItIsNow) {
     SCOPED_TRACE(text);
     writeFile(text);
     EXPECT_EQ(readConfiguration(), nullptr);
+  }
+}
+
+TEST(ConfigurationDocuments, EveryParseHandsOutItsOwnDocument) {
+  const std::string text = configurationFile(defaultEntries());
+  auto first = parseConfiguration(text);
+  ASSERT_NE(first, nullptr);
+  first->entries->setAttribute(vesk::core::Attribute(attributes::EnableLog(), "true"));
+  first->root->properties.clear();
+  first->order.clear();
+
+  // The same text again: nothing done to the first document shows in the second.
+  const auto second = parseConfiguration(text);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(getConfigurationValue(*second->entries, "EnableLog"), "false");
+  EXPECT_EQ(second->root->properties.size(), defaultEntries().size());
+  EXPECT_EQ(second->order.size(), defaultEntries().size());
+  EXPECT_TRUE(isValidConfiguration(*second));
+
+  // Another text is read for what it says, and the first text again for what it says.
+  const auto changed = parseConfiguration(configurationFile(withValue(defaultEntries(), "EnableLog", "TRUE")));
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(getConfigurationValue(*changed->entries, "EnableLog"), "TRUE");
+  EXPECT_EQ(getConfigurationValue(*parseConfiguration(text)->entries, "EnableLog"), "false");
+}
+
+TEST(ConfigurationDocuments, ATextThatDoesNotParseIsReportedEachTime) {
+  const quillon::test::LogCapture log;
+  const std::string marker = "Unable to convert the given xml string to an XmlElement";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    vesk::core::clearMemoryLog();
+    EXPECT_EQ(parseConfiguration("<Object"), nullptr);
+    EXPECT_NE(log.text().find(marker), std::string::npos) << attempt;
   }
 }
 
