@@ -30,6 +30,8 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 echo "== release"
 configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_tests release
+echo "== start-up of the program (a measurement, not a test)"
+"$root/bench/startup.sh" "$out/release" 20
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets"

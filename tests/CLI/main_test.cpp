@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CLI/cli_system/ConfigurationFiles.h"
+#include "support/DynamicDependencies.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "vesk/core/File.h"
@@ -171,6 +172,21 @@ TEST_F(Program, ConfigurationThatCannotBeUsedEndsTheRun) {
   const ProgramRun corrupted = run({"version"});
   EXPECT_EQ(corrupted.status, 12);
   EXPECT_FALSE(corrupted.out.empty());
+}
+
+TEST(ProgramFile, CarriesItsOwnRuntimeWhenBuiltSo) {
+  const std::vector<std::string> needed = quillon::test::neededLibraries(program);
+  ASSERT_FALSE(needed.empty());
+  const auto names = [&](const std::string& part) {
+    for (const auto& library : needed) {
+      if (library.find(part) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(names("libc.so"));
+  for (const std::string part : {"libstdc++", "libgcc_s", "libboost"}) {
+    EXPECT_EQ(names(part), !QUILLON_STATIC_RUNTIME) << part;
+  }
 }
 
 }  // namespace
