@@ -35,8 +35,6 @@ Simulator& Simulator::instance() {
   return simulator;
 }
 
-void Simulator::logCall(const std::string& line) { appendLine(environment("QUILLON_SIM_CALL_LOG"), line); }
-
 void Simulator::initialise() {
   jobs.clear();
   scenario = Scenario();

@@ -12,12 +12,12 @@
 
 namespace quillon::simulator {
 
-// The stand-in features library behind the C entry points. Its environment variables (the tool
-// reads none of them):
+// The stand-in features library behind the C entry points, in the simulator core. Its
+// environment variables (the tool reads none of them; the entry library writes the call log of
+// QUILLON_SIM_CALL_LOG):
 //   QUILLON_SIM_STATE         state file of the drives, read at Load and written after each change
 //   QUILLON_SIM_SCENARIO      fault-injection scenario, read at Load
 //   QUILLON_SIM_REQUEST_LOG   every request text is appended, one per line
-//   QUILLON_SIM_CALL_LOG      every entry-point call is appended, one per line
 class Simulator {
  public:
   static Simulator& instance();
@@ -29,9 +29,6 @@ class Simulator {
   std::int32_t enableLogger(const char* path, std::uint64_t length, std::int32_t reserved, std::int32_t suppress);
   std::int32_t setLsiPath(const char* path, std::uint64_t length);
   std::int32_t unload();
-
-  // Appends one line to the call log when QUILLON_SIM_CALL_LOG is set.
-  static void logCall(const std::string& line);
 
  private:
   Simulator() = default;
