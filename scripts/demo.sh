@@ -18,8 +18,9 @@ if [[ ! -x "$tool" ]]; then
   exit 0
 fi
 mkdir -p "$out/install"
-# The stand-in features library where the tool looks for an installed one.
-cp "$out/simulator/Korvo.SSDFeatures.so.3.0.0" "$out/install/"
+# The stand-in features library where the tool looks for an installed one, with the simulator
+# core that it opens from its own folder.
+cp "$out/simulator/Korvo.SSDFeatures.so.3.0.0" "$out/simulator/Korvo.SSDFeatures.simulator.so" "$out/install/"
 commands=("version" "show -system")
 if "$tool" help | grep -- "-korvossd" >/dev/null; then  # grep reads all: no SIGPIPE under pipefail
   commands+=("show -korvossd")

@@ -49,6 +49,18 @@ class FeaturesLibrary {
     return std::string(buffer.begin(), buffer.end());
   }
 
+  std::uint64_t send(const std::string& request) {
+    std::uint64_t job = 0;
+    library.get<SendXMLMessageFunction>("SendXMLMessage")(request.data(), request.size(), &job);
+    return job;
+  }
+
+  // The status of a sizing call for the job.
+  std::int32_t sizeOf(std::uint64_t job) {
+    std::uint64_t size = 0;
+    return library.get<ReceiveXMLMessageFunction>("ReceiveXMLMessage")(job, nullptr, &size);
+  }
+
   std::int32_t enableLogger(const std::string& path, std::int32_t suppress) {
     return library.get<EnableLoggerFunction>("EnableLogger")(path.data(), path.size(), 0, suppress);
   }
@@ -173,6 +185,17 @@ TEST_F(Library, OpensOrRefusesTheLogFile) {
   const ScopedEnvironment refusing("QUILLON_SIM_SCENARIO", scenarioPath);
   library.load();
   EXPECT_EQ(library.enableLogger(logPath, 0), 6);
+}
+
+TEST_F(Library, StartsAfreshAfterUnload) {
+  FeaturesLibrary library;
+  library.load();
+  library.exchange(requestText("NVMeFeatures", "SetProperty", {{"Index", "0"}}, {}, {{"TempThreshold", "350"}}));
+  const std::uint64_t pending = library.send(requestText("KorvoSSD", "GetProperties"));
+  library.unload();
+  EXPECT_EQ(library.sizeOf(pending), 4) << "Unload drops the jobs";
+  const auto reply = parseReply(library.exchange(requestText("NVMeFeatures", "GetProperties", {{"Index", "0"}})));
+  EXPECT_EQ(reply.attributeLists().at("Korvo SSD 0").at("TempThreshold"), "343") << "the next call sets the model up anew";
 }
 
 TEST_F(Library, MisbehavesInReceiveAsTheScenarioSays) {
