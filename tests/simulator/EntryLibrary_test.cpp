@@ -1,7 +1,6 @@
 // The stand-in's entry library on its own: what it links, when it opens the simulator core, and
 // how it answers when the core is missing.
 #include <dlfcn.h>
-#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
@@ -9,16 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CLI/FeaturesLibraryApi.h"
+#include "support/DynamicDependencies.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SharedLibrary.h"
 #include "support/TempDir.h"
@@ -26,37 +22,6 @@
 
 namespace quillon::test {
 namespace {
-
-// The DT_NEEDED entries of a 64-bit ELF shared library, read from its dynamic section.
-std::vector<std::string> neededLibraries(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const auto at = [&](std::size_t offset, auto& value) {
-    if (offset + sizeof value > bytes.size()) throw std::runtime_error("truncated ELF file " + path);
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-  };
-  Elf64_Ehdr header{};
-  at(0, header);
-  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) throw std::runtime_error("no ELF file: " + path);
-  const auto section = [&](std::size_t index) {
-    Elf64_Shdr value{};
-    at(header.e_shoff + index * header.e_shentsize, value);
-    return value;
-  };
-  std::vector<std::string> needed;
-  for (std::size_t index = 0; index < header.e_shnum; ++index) {
-    const Elf64_Shdr dynamic = section(index);
-    if (dynamic.sh_type != SHT_DYNAMIC) continue;
-    const Elf64_Shdr strings = section(dynamic.sh_link);
-    for (std::size_t offset = 0; offset + sizeof(Elf64_Dyn) <= dynamic.sh_size; offset += sizeof(Elf64_Dyn)) {
-      Elf64_Dyn entry{};
-      at(dynamic.sh_offset + offset, entry);
-      if (entry.d_tag == DT_NULL) break;
-      if (entry.d_tag == DT_NEEDED) needed.emplace_back(bytes.data() + strings.sh_offset + entry.d_un.d_val);
-    }
-  }
-  return needed;
-}
 
 struct Build {
   const char* name;
