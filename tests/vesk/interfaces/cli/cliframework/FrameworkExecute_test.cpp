@@ -74,10 +74,12 @@ class ExecuteTest : public ::testing::Test {
 };
 
 // The usage line of a command as the framework collects it, with -output added.
-std::string collected(CommandSpec spec) {
+std::string usage(CommandSpec spec) {
   spec.addOption(OUTPUT_OPTION);
-  return spec.asStr() + "\n";
+  return spec.asStr();
 }
+
+std::string collected(const CommandSpec& spec) { return usage(spec) + "\n"; }
 
 TEST_F(ExecuteTest, CommandLinesEndInOneResult) {
   struct Case {
@@ -97,8 +99,13 @@ TEST_F(ExecuteTest, CommandLinesEndInOneResult) {
       // order of dropping from the end of the list sorted by options.
       {{"show"}, 201, invalid + "\nDid you mean: \n" + collected(showNamespace()) + collected(showDrive())},
       {{"set", "-korvossd", "0"}, 201, invalid + "\nDid you mean: \n" + collected(setDrive())},
-      // The parser removed every candidate itself: nothing was dropped, nothing is suggested.
-      {{"set", "-system"}, 201, ""},
+      // A target of another verb is no target here: the parser refuses the word.
+      {{"set", "-system"}, 201,
+       "Syntax Error: Invalid command. Error at or around '-system'.\nDid you mean: \n" + collected(setDrive())},
+      // A help option does not keep the parser's error from coming first.
+      {{"show", "-HELP", "="}, 201,
+       "Syntax Error: Invalid command. Error at or around '='.\nDid you mean: \n" + collected(showSystem()) +
+           collected(showDrive()) + collected(showNamespace())},
       {{"show", "-help", "x", "-korvossd", "0"}, 201, help},
       {{"show", "-o", "csv", "-korvossd", "0"}, 201,
        "Syntax Error: Option 'output' expects 'text', 'nvmxml' or 'json'."},
@@ -199,6 +206,77 @@ TEST_F(ExecuteTest, TheLogTellsTheRun) {
         "Removing: show [-all|-a] [-help|-h] [-output|-o (text|nvmxml|json)] -korvossd (index) -namespace", "Commands left after checking required targets: 0\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
+}
+
+// Commands of one verb that each lack something else: a target, a property, an option.
+TEST(FrameworkExecute, RequiredPartFiltersDropInTheirOrder) {
+  CommandSpec needsTarget(0, "StartTarget", VERB_START, "");
+  needsTarget.addOption(HELP_OPTION);
+  needsTarget.addTarget("-korvossd", true, "index", true, "");
+  CommandSpec needsProperty(1, "StartProperty", VERB_START, "");
+  needsProperty.addOption(HELP_OPTION);
+  needsProperty.addProperty("Mode", true, "mode", true, "");
+  CommandSpec needsOption(2, "StartOption", VERB_START, "");
+  needsOption.addOption(HELP_OPTION);
+  needsOption.addOption("-wait", true, "", false, "", "");
+  CommandSpec withoutHelp(3, "StartOther", VERB_START, "");
+  withoutHelp.addTarget("-x", true, "", true, "");
+  CommandSpec resetOnly(4, "ResetOnly", VERB_RESET, "");
+  resetOnly.addTarget("-y", true, "", false, "");
+  FakeFeature feature({needsTarget, needsProperty, needsOption, withoutHelp, resetOnly});
+  Framework registry;
+  registry.addFeature("Fake", &feature);
+
+  std::ostringstream written;
+  StreamChannel channel(written);
+  LogStream& log = frameworkLog();
+  log.setLevel(LogLevel::info);
+  log.setChannel(&channel);
+  struct Case {
+    Words words;
+    std::int32_t code;
+    std::string text;
+    Words logged;
+  };
+  const Case cases[] = {
+      // Suggested in the order of dropping (targets, properties, options), whatever the sort
+      // did, and only those that accept -help.
+      {{"start"},
+       201,
+       "Syntax Error: Invalid command.\nDid you mean: \n" + collected(needsTarget) + collected(needsProperty) +
+           collected(needsOption),
+       {"Commands left after checking required targets: 2\n", "Commands left after checking required properties: 1\n",
+        "Property 'Mode' required, but not found?\n", "Option '-wait' required, but not found?\n",
+        "Commands left after checking required options: 0\n"}},
+      {{"reset"}, 201, "Syntax Error: Invalid command.", {"Target '-y' required, but not found?\n"}},
+      // With -help and one candidate left, that command's help, though it lists no -help itself.
+      {{"start", "-help", "-x", "1"}, 0, "", {"Command filtering check skipped due to help option: \n"}},
+      // With -help only missing targets drop candidates.
+      {{"start", "-help"},
+       1,
+       "Error: The command list had more than one after filtering. This means that there might be more than one "
+       "CommandSpec with the same required syntax.",
+       {"The conflicting commands are: \"" + usage(needsProperty) + "\" \"" + usage(needsOption) + "\" \n"}},
+  };
+  for (const Case& c : cases) {
+    written.str("");
+    const std::unique_ptr<ResultBase> result = registry.execute(c.words);
+    ASSERT_NE(result, nullptr) << joinWords(c.words);
+    EXPECT_EQ(result->getErrorCode(), c.code) << joinWords(c.words);
+    if (!c.text.empty()) {
+      EXPECT_EQ(result->outputText(), c.text) << joinWords(c.words);
+    }
+    for (const std::string& line : c.logged) {
+      EXPECT_NE(written.str().find(line), std::string::npos) << line << "\n" << written.str();
+    }
+  }
+  log.setChannel(nullptr);
+  log.setLevel(LogLevel::info);
+
+  const std::unique_ptr<ResultBase> help = registry.execute(Words{"start", "-help", "-x", "1"});
+  const auto* detailed = dynamic_cast<const HelpResult*>(help.get());
+  ASSERT_NE(detailed, nullptr);
+  EXPECT_NE(detailed->outputJson().find("\t\"StartOther\": {"), std::string::npos);
 }
 
 TEST(FrameworkExecute, SameRequiredSyntaxTwiceIsAnError) {

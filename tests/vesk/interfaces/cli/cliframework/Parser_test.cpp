@@ -171,6 +171,62 @@ TEST_F(ParserRun, TransitionsAndFailures) {
   }
 }
 
+// Token lists the lexer of a run does not make, handed to the parser directly.
+TEST_F(ParserRun, TokensOutsideTheLexersReach) {
+  struct Case {
+    std::vector<Token> tokens;
+    std::string error;  // the message; "" when the line parses
+    Names suggestions;
+    std::string parsed;
+    Names remaining;
+  };
+  const Names shows = {"ShowDrive", "ShowSystem"};
+  const Names none;
+  const std::string at = "Invalid command. Error at or around ";
+  const Token show(VERB_SHOW, TokenType::verb);
+  const Token bogus("bogus", TokenType::verb);
+  const Token drive("-korvossd", TokenType::target);
+  const Case cases[] = {
+      // A value right after a property name, without "=".
+      {{{VERB_SET, TokenType::verb}, {"Name", TokenType::property}, {"x", TokenType::value}},
+       at + "'x'.",
+       {"SetDrive"},
+       "set p:Name=",
+       none},
+      // Names are recorded exactly and filtered ignoring case: no duplicate, both pass.
+      {{show, {"-all", TokenType::option}, {"-ALL", TokenType::option}}, "", none, "show o:-ALL= o:-all=",
+       {"ShowDrive"}},
+      // The beginning of a target name is no match.
+      {{show, {"-korvos", TokenType::target}}, at + "'-korvos'.", {"ShowSystem", "ShowDrive"}, "show t:-korvos=",
+       none},
+      {{show, {"-KorvoSSD", TokenType::target}}, "", none, "show t:-KorvoSSD=", {"ShowDrive"}},
+      // A verb no candidate has: alone it parses with nothing left; the first part named then
+      // fails with nothing to suggest.
+      {{bogus}, "", none, "bogus", none},
+      {{bogus, drive}, at + "'-korvossd'.", none, "bogus t:-korvossd=", none},
+      {{bogus, {"-all", TokenType::option}}, at + "'-all'.", none, "bogus o:-all=", none},
+      {{bogus, {"-help", TokenType::option}, {"-output", TokenType::option}}, "", none, "bogus o:-help= o:-output=",
+       none},
+  };
+  registerCommands(driveCommands());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Framework::tokenArrayToString(c.tokens));
+    candidates = framework.buildCommands();
+    const std::unique_ptr<SyntaxErrorResult> error = parser.parse(c.tokens, &candidates);
+    if (c.error.empty()) {
+      EXPECT_EQ(error, nullptr) << error->outputText();
+    } else if (error == nullptr) {
+      ADD_FAILURE() << "parsed without error";
+    } else {
+      const std::string text = error->outputText();
+      EXPECT_EQ(text.substr(0, text.find('\n')), "Syntax Error: " + c.error);
+      EXPECT_EQ(namesOf(error->getPotentialCommands()), c.suggestions);
+    }
+    EXPECT_EQ(describe(parser.getParsedCommand()), c.parsed);
+    EXPECT_EQ(namesOf(candidates), c.remaining);
+  }
+}
+
 TEST_F(ParserRun, MarksTheNamedPartsOfWhatRemains) {
   CommandSpec twins(0, "Twins", VERB_SET, "");
   twins.addTarget("-dev", true, "", false, "");
