@@ -151,8 +151,15 @@ std::unique_ptr<SyntaxErrorResult> Parser::enterState(State state, const Token& 
     case State::propertyValue:
       statePropertyValue(token);
       return nullptr;
+    case State::optionComma:
+    case State::targetComma:
+      // Commas and "=" record nothing themselves; their states only leave a trace.
+      TraceScope(__FILE__, "stateComma", __LINE__);
+      return nullptr;
+    case State::equals:
+      TraceScope(__FILE__, "stateEquals", __LINE__);
+      return nullptr;
     default:
-      // Commas and "=" record nothing themselves.
       return nullptr;
   }
 }

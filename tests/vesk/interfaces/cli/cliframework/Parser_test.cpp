@@ -264,6 +264,26 @@ TEST_F(ParserRun, LogsWhatItDecidesWhenTheLogIsShown) {
   }
 }
 
+TEST_F(ParserRun, EveryStateLeavesATrace) {
+  registerCommands(driveCommands());
+  std::ostringstream written;
+  StreamChannel channel(written);
+  LogStream& log = frameworkLog();
+  log.setChannel(&channel);
+  log.setThreshold(LogLevel::trace);
+  const bool parsed = parse({"show", "-display", "a,b", "-korvossd", "0,1"}) == nullptr &&
+                      parse({"set", "-korvossd", "0", "Name=x"}) == nullptr;
+  log.setThreshold(LogLevel::info);
+  log.setChannel(nullptr);
+  EXPECT_TRUE(parsed);
+  const std::string text = written.str();
+  for (const std::string state : {"stateOption", "stateOptionValue", "stateTarget", "stateTargetValue", "stateComma",
+                                  "stateProperty", "stateEquals", "statePropertyValue"}) {
+    EXPECT_NE(text.find("3: Entering " + state + "\n"), std::string::npos) << state;
+    EXPECT_NE(text.find("3: Exiting " + state + "\n"), std::string::npos) << state;
+  }
+}
+
 TEST(Parser, WithoutCandidatesNothingIsFiltered) {
   Parser parser;
   const std::vector<Token> tokens = {
