@@ -11,11 +11,20 @@ bool forbiddenInXml(char c) {
   return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
+// U+FFFE and U+FFFF are well-formed UTF-8 but no XML character either.
+bool isNonCharacterAt(const std::string& text, std::size_t at) {
+  return text.compare(at, 3, "\xEF\xBF\xBE") == 0 || text.compare(at, 3, "\xEF\xBF\xBF") == 0;
+}
+
 std::string escapeXml(const std::string& text, bool attribute) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (const char c : text) {
-    if (c == '&') {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (isNonCharacterAt(text, at)) {
+      escaped += "\xEF\xBF\xBD";
+      at += 2;
+    } else if (c == '&') {
       escaped += "&amp;";
     } else if (c == '<') {
       escaped += "&lt;";

@@ -7,12 +7,12 @@
 
 namespace cli::framework {
 
-// Element content: "&", "<" and ">" as entities; control characters that XML 1.0 cannot carry
-// (below 0x20 except tab, line feed and carriage return) as U+FFFD.
+// Element content: "&", "<" and ">" as entities; characters that XML 1.0 cannot carry (below
+// 0x20 except tab, line feed and carriage return, and U+FFFE and U+FFFF) as U+FFFD.
 std::string escapeXmlContent(const std::string& text);
 
 // Attribute values between double quotes: "&", "<" and the double quote as entities; the same
-// control characters as U+FFFD.
+// characters as U+FFFD.
 std::string escapeXmlAttribute(const std::string& text);
 
 // An element name made from a text: every character that cannot stand in an XML name becomes

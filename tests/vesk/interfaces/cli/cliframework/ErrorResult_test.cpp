@@ -6,6 +6,7 @@
 #include "vesk/interfaces/cli/cliframework/ErrorResult.h"
 #include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
 #include "vesk/interfaces/cli/cliframework/NotImplementedErrorResult.h"
+#include "vesk/interfaces/cli/cliframework/SyntaxErrorResult.h"
 
 namespace cli::framework {
 namespace {
@@ -77,6 +78,30 @@ TEST(ErrorResult, TextFormLogsOneErrorLine) {
   log.setChannel(nullptr);
   EXPECT_EQ(written.str(), "0: ErrorInvalid slot number.\n\n");
   EXPECT_EQ(log.getLevel(), LogLevel::error);
+  log.setLevel(LogLevel::info);
+}
+
+TEST(ErrorResult, EveryFormLogsExactlyOnce) {
+  SyntaxErrorResult syntax("Invalid command.");
+  syntax.setPotentialCommands({CommandSpec(0, "Show", "show", "")});
+  struct Case {
+    ErrorResult* result;
+    const char* record;
+  };
+  ErrorResult plain(8, "Invalid slot number.", "Slot");
+  const Case cases[] = {{&plain, "0: ErrorInvalid slot number.\n\n"}, {&syntax, "0: Syntax ErrorInvalid command.\n\n"}};
+  LogStream& log = frameworkLog();
+  for (const Case& c : cases) {
+    for (const OutputType type : {OutputType::text, OutputType::xml, OutputType::esxXml, OutputType::textTable,
+                                  OutputType::json, OutputType::csv}) {
+      std::ostringstream written;
+      StreamChannel channel(written);
+      log.setChannel(&channel);
+      rendered(*c.result, type);
+      log.setChannel(nullptr);
+      EXPECT_EQ(written.str(), c.record) << "type " << static_cast<int>(type);
+    }
+  }
   log.setLevel(LogLevel::info);
 }
 

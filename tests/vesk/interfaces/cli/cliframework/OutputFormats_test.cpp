@@ -12,7 +12,8 @@ using quillon::test::parsesAsJson;
 using quillon::test::parsesAsXml;
 
 // Every character the writers must treat specially, in one text.
-const std::string awkward = "a<b>&c \"q\" 'x',y\nz\r\tw\\/\x01\x1F\x7F \xC3\xA4 ]]> &amp;";
+const std::string awkward =
+    "a<b>&c \"q\" 'x',y\nz\r\tw\\/\x01\x1F\x7F \xC3\xA4 ]]> &amp; \xEF\xBF\xBE\xEF\xBF\xBF";
 
 TEST(OutputJson, EscapeJson) {
   struct Case {
@@ -64,6 +65,10 @@ TEST(OutputXml, Escaping) {
       {"line\nnext\ttab\r", "line\nnext\ttab\r", "line\nnext\ttab\r"},
       {"bell\x07", "bell\xEF\xBF\xBD", "bell\xEF\xBF\xBD"},
       {"\xC3\xA4", "\xC3\xA4", "\xC3\xA4"},
+      // U+FFFE and U+FFFF are no XML characters; U+FFFD, U+FFFC and a cut sequence are left alone.
+      {"a\xEF\xBF\xBE\xEF\xBF\xBF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+      {"\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC"},
+      {"x\xEF\xBF", "x\xEF\xBF", "x\xEF\xBF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(escapeXmlContent(c.text), c.content);

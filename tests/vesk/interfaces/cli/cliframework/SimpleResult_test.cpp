@@ -46,7 +46,7 @@ TEST(SimpleResult, Forms) {
 }
 
 TEST(SimpleResult, ParsersReadEveryMachineForm) {
-  for (const std::string text : {"plain", "a<b>&c \"q\" 'x',y\nz\\/\x01 ]]>", ""}) {
+  for (const std::string text : {"plain", "a<b>&c \"q\" 'x',y\nz\\/\x01 ]]>", "\xEF\xBF\xBF", ""}) {
     EXPECT_TRUE(parsesAsXml(rendered(text, OutputType::xml))) << text;
     EXPECT_TRUE(parsesAsXml(rendered(text, OutputType::esxXml))) << text;
     EXPECT_TRUE(parsesAsJson(rendered(text, OutputType::json))) << text;
