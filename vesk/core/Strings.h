@@ -100,7 +100,14 @@ inline bool startsWith(std::string text, std::string prefix, bool ignoreCase) {
     text = detail::lowered(std::move(text));
     prefix = detail::lowered(std::move(prefix));
   }
-  return text.compare(0, prefix.size(), prefix) == 0;
+  // Compared as C texts: a zero byte in both ends the comparison with a match, and the end of a
+  // shorter text reads as a zero byte.
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = i < text.size() ? text[i] : '\0';
+    if (c != prefix[i]) return false;
+    if (c == '\0') return true;
+  }
+  return true;
 }
 
 inline bool endsWith(std::string text, std::string suffix, bool ignoreCase) {

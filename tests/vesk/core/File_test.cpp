@@ -106,7 +106,6 @@ TEST_F(FileTest, FailedWriteBinaryLeavesTheFileAsItWas) {
     EXPECT_EQ(contentOf(path("file")), "content");
     EXPECT_FALSE(File::writeBinary(path("notCreated"), Payload(), append));
     EXPECT_FALSE(fs::exists(path("notCreated")));
-    EXPECT_FALSE(File::writeBinary("/dev/full", payloadOf("x"), append));
   }
 }
 
@@ -169,9 +168,25 @@ TEST_F(FileTest, WriteTextReportsEveryFailure) {
   EXPECT_FALSE(File::writeText(path("noSuchDir/file"), "x", false));
   EXPECT_FALSE(fs::exists(path("noSuchDir")));
   EXPECT_FALSE(File::writeText(path("dir"), "x", false));
-  // The bytes only fail when the buffer is flushed at close.
-  EXPECT_FALSE(File::writeText("/dev/full", "x", false));
-  EXPECT_FALSE(File::writeText("/dev/full", "x", true));
+}
+
+TEST_F(FileTest, WritesThatFailAtCloseAreReported) {
+  // In a child whose files may not grow at all, the few buffered bytes only fail when they are
+  // flushed at close, after the file has opened.
+  const std::string target = path("file");
+  for (const bool binary : {false, true}) {
+    for (const bool append : {false, true}) {
+      const int result = quillon::test::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        const bool written =
+            binary ? File::writeBinary(target, payloadOf("x"), append) : File::writeText(target, "x", append);
+        return written ? 1 : 0;
+      });
+      EXPECT_EQ(result, 0) << "binary " << binary << " append " << append;
+    }
+  }
 }
 
 TEST_F(FileTest, WriteSafelyCreatesOrReplacesWholeFiles) {

@@ -116,6 +116,7 @@ TEST(RunCommand, JoinsOutputAndErrorAndGivesExitCode) {
       {"sh -c", "'echo out; echo err >&2; exit 255'", "outerr", 255},
       {"quillon-no-such-command-here", "", "", 127},
   };
+  quillon::test::LogCapture log;
   for (const auto& c : cases) {
     std::int32_t exitStatus = -7;
     const std::string output = runCommand(c.command, c.arguments, exitStatus);
@@ -126,6 +127,7 @@ TEST(RunCommand, JoinsOutputAndErrorAndGivesExitCode) {
     }
     EXPECT_EQ(exitStatus, c.exitStatus) << c.command;
   }
+  EXPECT_EQ(log.text(), "");
 }
 
 TEST(RunCommand, CommandThatCannotStartGivesExitStatusOne) {
@@ -214,7 +216,8 @@ TEST(Library, NoLibraryFindsNothing) {
 }
 
 TEST(CloseHandle, PassesCloseResultAndKeepsTheVariable) {
-  std::int32_t descriptor = open("/dev/null", O_RDONLY);
+  quillon::test::TempDir dir;
+  std::int32_t descriptor = open(dir.file("file").c_str(), O_RDONLY | O_CREAT, 0600);
   ASSERT_GE(descriptor, 0);
   const std::int32_t opened = descriptor;
   EXPECT_EQ(closeHandle(descriptor), 0);

@@ -14,6 +14,7 @@ TEST(StringsCompare, Equals) {
   EXPECT_TRUE(equals("", "", false));
   // Latin-1 capital A with grave (0xC0) and small a with grave (0xE0) stay distinct.
   EXPECT_FALSE(equals("\xC0x", "\xE0x", true));
+  EXPECT_FALSE(equals(std::wstring(L"\u00C0"), std::wstring(L"\u00E0"), true));
   EXPECT_TRUE(equals(std::wstring(L"Name"), std::wstring(L"nAME"), true));
   EXPECT_FALSE(equals(std::wstring(L"Name"), std::wstring(L"nAME"), false));
 }
@@ -35,6 +36,26 @@ TEST(StringsCompare, ContainsStartsEnds) {
   EXPECT_FALSE(endsWith("file.xml", ".XML", false));
   EXPECT_FALSE(endsWith("ml", "xml", false));
   EXPECT_TRUE(endsWith("ml", "", false));
+}
+
+TEST(StringsCompare, ZeroBytesEndNeedlesAndPrefixes) {
+  using std::string_literals::operator""s;
+  struct Case {
+    std::string text, other;
+    bool contained, prefixed;
+  };
+  const Case cases[] = {
+      {"abc", "b\0z"s, true, false},
+      {"a\0x"s, "a\0y"s, true, true},  // the comparison stops at the shared zero byte
+      {"a", "a\0zz"s, true, true},      // the end of the text reads as a zero byte
+      {"a\0x"s, "ab", false, false},
+      {"a", "ab", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(contains(c.text, c.other, false), c.contained) << c.text << " / " << c.other;
+    EXPECT_EQ(startsWith(c.text, c.other, false), c.prefixed) << c.text << " / " << c.other;
+    EXPECT_EQ(startsWith(c.text, c.other, true), c.prefixed) << c.text << " / " << c.other;
+  }
 }
 
 TEST(StringsCompare, ContainsLeavesArgumentsAlone) {
@@ -80,6 +101,15 @@ TEST(StringsCompare, Regex) {
   EXPECT_EQ(regexSearch("FW", "[0-9]+"), "");
   EXPECT_EQ(regexSearch("abc", "[unclosed"), "");
   EXPECT_EQ(regexSearch("abc", "(unclosed"), "");
+}
+
+TEST(StringsCompare, RegexEngineLimitsGiveNoMatch) {
+  // Nested repeats that cannot succeed make the engine give up, and it reports that by throwing.
+  const std::string text = std::string(40, 'a') + "b";
+  for (const char* pattern : {"(a*)*(b*)*c", "(a|aa)*(b|bb)*c"}) {
+    EXPECT_FALSE(regexMatch(text, pattern)) << pattern;
+    EXPECT_EQ(regexSearch(text, pattern), "") << pattern;
+  }
 }
 
 }  // namespace

@@ -111,6 +111,23 @@ TEST(System, VersionIsTheFirstLineOfTheKernelRelease) {
   }
 }
 
+// Answers every command with a line of its own, which the kernel version must never come from.
+class SystemWithOtherCommands : public System {
+ public:
+  bool callCommand(const std::string&, std::vector<std::string>& lines) override {
+    lines.push_back("from the override");
+    return true;
+  }
+};
+
+TEST(System, VersionRunsUnameItselfNotTheCommandOperation) {
+  FakeUname uname("6.1.0-test\\n");
+  quillon::test::LogCapture log;
+  SystemWithOtherCommands system;
+  System& base = system;
+  EXPECT_EQ(base.getVersion(), "6.1.0-test");
+}
+
 TEST(System, VersionOfTheRealKernelIsNotEmpty) {
   quillon::test::LogCapture log;
   EXPECT_FALSE(System().getVersion().empty());
