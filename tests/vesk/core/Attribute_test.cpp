@@ -112,22 +112,58 @@ TEST(Attribute, EverySetterWritesItsLittleEndianLayout) {
 }
 
 TEST(Attribute, DefinitionPlusValueCopiesTheDefinition) {
-  Attribute definition("Temperature", "Temperature", "uint16");
-  definition.setDescription("Celsius");
-  const std::vector<Attribute> made{
-      Attribute(definition, std::uint16_t{35}), Attribute(definition, std::int32_t{-1}),
-      Attribute(definition, std::int64_t{7}),   Attribute(definition, 7ULL),
-      Attribute(definition, std::string("x")),  Attribute(definition, "x"),
+  const std::uint8_t raw[] = {0xDE, 0xAD};
+  const std::uint8_t aa = 0xAA;
+  const Payload shared(raw, 2);
+  struct Case {
+    const char* what;
+    std::function<Attribute(const Attribute&)> make;
+    Bytes bytes;
   };
-  const std::vector<Bytes> bytes{{35, 0}, {0xFF, 0xFF, 0xFF, 0xFF}, {7, 0, 0, 0, 0, 0, 0, 0},
-                                 {7, 0, 0, 0, 0, 0, 0, 0}, {'x', 0}, {'x', 0}};
-  for (std::size_t i = 0; i < made.size(); ++i) {
-    EXPECT_EQ(made[i].getName(), "Temperature");
-    EXPECT_EQ(made[i].getDescription(), "Celsius");
-    EXPECT_EQ(made[i].getType(), "uint16");
-    EXPECT_EQ(bytesOf(made[i]), bytes[i]) << i;
+  const std::vector<Case> cases{
+      {"uint16", [](const Attribute& d) { return Attribute(d, std::uint16_t{35}); }, {35, 0}},
+      {"int32", [](const Attribute& d) { return Attribute(d, std::int32_t{-1}); }, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"int64", [](const Attribute& d) { return Attribute(d, std::int64_t{7}); }, {7, 0, 0, 0, 0, 0, 0, 0}},
+      {"uint64", [](const Attribute& d) { return Attribute(d, 7ULL); }, {7, 0, 0, 0, 0, 0, 0, 0}},
+      {"string", [](const Attribute& d) { return Attribute(d, std::string("x")); }, {'x', 0}},
+      {"literal", [](const Attribute& d) { return Attribute(d, "x"); }, {'x', 0}},
+      {"uint8", [](const Attribute& d) { return Attribute(d, std::uint8_t{0xAB}); }, {0xAB}},
+      {"int8", [](const Attribute& d) { return Attribute(d, std::int8_t{-2}); }, {0xFE}},
+      {"bool", [](const Attribute& d) { return Attribute(d, true); }, {1}},
+      {"int16", [](const Attribute& d) { return Attribute(d, std::int16_t{-2}); }, {0xFE, 0xFF}},
+      {"uint32", [](const Attribute& d) { return Attribute(d, std::uint32_t{0x01020304}); }, {4, 3, 2, 1}},
+      {"ulong", [](const Attribute& d) { return Attribute(d, 0x0102030405060708UL); }, {8, 7, 6, 5, 4, 3, 2, 1}},
+      {"uint128", [](const Attribute& d) { return Attribute(d, UInt128(1) << 64); },
+       {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"double", [](const Attribute& d) { return Attribute(d, 1.0); }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+      {"bytes", [&raw](const Attribute& d) { return Attribute(d, raw, 2); }, {0xDE, 0xAD}},
+      {"strings", [](const Attribute& d) { return Attribute(d, std::vector<std::string>{"a", "b"}); },
+       {0x61, 0x7E, 0x62, 0x00}},
+      {"numbers", [](const Attribute& d) { return Attribute(d, std::vector<std::uint64_t>{1, 255}); },
+       {0x31, 0x7E, 0x32, 0x35, 0x35, 0x00}},
+      {"payloads", [&aa](const Attribute& d) { return Attribute(d, std::vector<Payload>{Payload(&aa, 1)}); },
+       {1, 0, 0, 0, 0xAA}},
+      {"payload", [&shared](const Attribute& d) { return Attribute(d, shared); }, {0xDE, 0xAD}},
+  };
+  Attribute definition("Temperature", "Shown", "uint16");
+  definition.setDescription("Celsius");
+  // A definition that already holds a value shares its buffer with the copy until the setter runs.
+  Attribute valued = definition;
+  valued.setValue(std::uint16_t{0x7766});
+  for (const Attribute* from : {&definition, &valued}) {
+    const Bytes before = bytesOf(*from);
+    for (const Case& c : cases) {
+      const Attribute made = c.make(*from);
+      EXPECT_EQ(made.getName(), "Temperature") << c.what;
+      EXPECT_EQ(made.getDisplayName(), "Shown") << c.what;
+      EXPECT_EQ(made.getDescription(), "Celsius") << c.what;
+      EXPECT_EQ(made.getType(), "uint16") << c.what;
+      EXPECT_EQ(bytesOf(made), c.bytes) << c.what;
+      EXPECT_EQ(bytesOf(*from), before) << c.what;
+    }
   }
   EXPECT_EQ(definition.getSize(), 0u);
+  EXPECT_EQ(Attribute(definition, shared).getPayload().getData(), shared.getData());
 }
 
 TEST(Attribute, CopiesShareBytesUntilASetterReplacesThem) {
@@ -262,6 +298,10 @@ TEST(Attribute, ValueFromString) {
       {"sint64", "18446744073709551615", true, max64},
       {"sint64", "42", true, {42, 0, 0, 0, 0, 0, 0, 0}},
       {"uint128", "0x10", true, {0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"uint128", "0X1f", true, {0x1F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      // A leading zero makes the text octal, so 9 is no digit of it.
+      {"uint128", "010", true, {0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"uint128", "089", false, {}},
       {"uint128", "18446744073709551616", true, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
       {"uint128", "", true, Bytes(16, 0)},
       {"uint128", "340282366920938463463374607431768211455", true, Bytes(16, 0xFF)},
@@ -269,6 +309,9 @@ TEST(Attribute, ValueFromString) {
       {"uint128", "1F", false, {}},
       {"uint128", "-1", false, {}},
       {"double", "1.5", true, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
+      // Leading blanks are skipped and whatever follows the number is ignored.
+      {"double", " 1.5 volts", true, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
+      {"double", "-2", true, {0, 0, 0, 0, 0, 0, 0, 0xC0}},
       {"double", "", false, {}},
       {"double", "abc", false, {}},
       {"double", "1e999", false, {}},
