@@ -400,8 +400,11 @@ namespace {
 // An element that a command or protocol result gives as an Object; anything else has no place
 // among an Object's children and is left out.
 std::unique_ptr<xml::XmlObject> asObject(std::unique_ptr<xml::XmlElement> element) {
-  if (!element || element->getName() != xml::XmlObject::elementName) return nullptr;
-  return std::unique_ptr<xml::XmlObject>(static_cast<xml::XmlObject*>(element.release()));
+  // Tested by type, not by name: a plug-in's own element kind may call itself "Object".
+  auto* object = dynamic_cast<xml::XmlObject*>(element.get());
+  if (object == nullptr) return nullptr;
+  element.release();
+  return std::unique_ptr<xml::XmlObject>(object);
 }
 
 void addObject(xml::XmlObject& parent, std::unique_ptr<xml::XmlElement> element) {

@@ -88,22 +88,41 @@ TEST(XmlConverterDeviceModel, FullResultInItsOrder) {
   EXPECT_NE(written.find(R"(<Property category="duration" value="00:00:00.001500"/>)"), std::string::npos);
 }
 
+// An element of its own kind that only calls itself "Object"; it holds no children.
+class NamedLikeAnObject : public vesk::core::xml::XmlElement {
+ public:
+  NamedLikeAnObject() : XmlElement(vesk::core::xml::XmlObject::elementName) {}
+  void toXml(std::string& output) const override { output += "<Object impostor=\"1\"/>"; }
+  std::unique_ptr<vesk::core::xml::XmlElement> clone() const override { return std::make_unique<NamedLikeAnObject>(); }
+  bool isEmpty() const override { return false; }
+};
+
+enum class Shape { none, list, namedLikeAnObject };
+
 // A command whose XML form is no Object, or none at all, is left out instead of breaking the tree.
 class ShapelessCommand : public FakeCommand {
  public:
-  explicit ShapelessCommand(bool none) : FakeCommand("NVMe", "Shapeless"), none(none) {}
+  explicit ShapelessCommand(Shape shape) : FakeCommand("NVMe", "Shapeless"), shape(shape) {}
   std::unique_ptr<vesk::core::Command> clone() const override { return std::make_unique<ShapelessCommand>(*this); }
   std::unique_ptr<vesk::core::xml::XmlElement> toXml() const override {
-    return none ? nullptr : std::make_unique<vesk::core::xml::XmlList>();
+    switch (shape) {
+      case Shape::none:
+        return nullptr;
+      case Shape::list:
+        return std::make_unique<vesk::core::xml::XmlList>();
+      case Shape::namedLikeAnObject:
+        return std::make_unique<NamedLikeAnObject>();
+    }
+    return nullptr;
   }
-  bool none;
+  Shape shape;
 };
 
 TEST(XmlConverterDeviceModel, CommandsWithoutAnObjectFormAreLeftOut) {
-  for (bool none : {true, false}) {
+  for (Shape shape : {Shape::none, Shape::list, Shape::namedLikeAnObject}) {
     CommandResult result;
-    result.setCommand(ShapelessCommand(none));
-    EXPECT_EQ(text(*XmlConverter::commandResultToXml(result)), defaultResultText);
+    result.setCommand(ShapelessCommand(shape));
+    EXPECT_EQ(text(*XmlConverter::commandResultToXml(result)), defaultResultText) << static_cast<int>(shape);
   }
 }
 

@@ -218,7 +218,9 @@ TEST(EngineBackPressure, AtMostOneHundredTwentyEightCommandsWaitForCompletion) {
   BackgroundAdder adder(engine, done.get(), 0, total);
   // Settles with one command in its call-back, 128 waiting for completion, one held by the
   // sender and 64 waiting to be sent.
-  EXPECT_TRUE(waitUntil([&] { return adder.added == 194; }));
+  // The sender counts the 130th command only after taking it, so wait for both counts before
+  // giving a faulty bound time to let more through.
+  EXPECT_TRUE(waitUntil([&] { return adder.added == 194 && engine.processed == 130; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(engine.processed, 130);
   EXPECT_EQ(adder.added, 194);
