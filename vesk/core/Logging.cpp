@@ -42,10 +42,11 @@ LoggingState& state() {
   return instance;
 }
 
-void installFilter(int level) {
+// Compared in 64 bits: a level above the largest int must pass nothing, not everything.
+void installFilter(std::uint32_t level) {
   logging::core::get()->set_filter([level](const logging::attribute_value_set& values) {
     auto severity = values["Severity"].extract<logging::trivial::severity_level>();
-    return severity && static_cast<int>(*severity) >= level;
+    return severity && static_cast<std::int64_t>(*severity) >= std::int64_t{level};
   });
 }
 
@@ -72,7 +73,14 @@ void initLogging() {
   LoggingState& s = state();
   auto core = logging::core::get();
   core->set_logging_enabled(false);
-  if (s.sink) core->remove_sink(s.sink);  // a second set-up replaces the first instead of doubling records
+  if (s.sink) {
+    // A second set-up replaces the first instead of doubling records. The old backend's streams
+    // go with it, so the flags must no longer say they are attached.
+    core->remove_sink(s.sink);
+    closeLogFile();
+    s.memoryLog = false;
+    s.consoleLog = false;
+  }
   installFilter(0);
   logging::add_common_attributes();
   s.backend = boost::make_shared<Backend>();
@@ -157,7 +165,7 @@ std::shared_ptr<std::stringstream> getMemoryLog() { return state().memoryStream;
 void setSeverityLevel(std::uint32_t level) {
   state().severityLevel = level;
   logging::core::get()->reset_filter();
-  installFilter(static_cast<int>(level));
+  installFilter(level);
 }
 
 std::uint32_t getSeverityLevel() { return state().severityLevel; }

@@ -52,7 +52,8 @@ class LoggingTest : public ::testing::Test {
   std::string logPath = dir.file("vesk.log");
 };
 
-void errorSite() { VESK_LOG(Severity::error, "an error"); }
+void errorSite() { VESK_LOG_AT(Severity::error, 12, "an error"); }
+const std::string errorLine = "[error] Logging_test.cpp(12) errorSite: an error\n";
 void fatalSite() { VESK_LOG_AT(Severity::fatal, 36, "boom"); }
 
 TEST(LogNames, FileAndFunction) {
@@ -156,15 +157,90 @@ TEST_F(LoggingTest, SetLogFileSwitchesAtOnce) {
 }
 
 TEST_F(LoggingTest, SeverityFilter) {
+  struct Case {
+    std::uint32_t level;
+    std::string passed;  // the severities that reach the stream, in order
+  };
+  const Case cases[] = {
+      {0, "[debug][info][error][fatal]"},
+      {2, "[info][error][fatal]"},
+      {5, "[fatal]"},
+      {6, ""},
+      {0x80000000u, ""},  // above the largest int: still more than any severity
+      {0xFFFFFFFFu, ""},
+  };
   enableMemoryLog();
   enableLogging();
-  setSeverityLevel(2);
-  EXPECT_EQ(getSeverityLevel(), 2u);
-  VESK_LOG(Severity::debug, "hidden");
-  VESK_LOG(Severity::info, "shown");
-  const std::string log = getMemoryLog()->str();
-  EXPECT_EQ(log.find("hidden"), std::string::npos);
-  EXPECT_NE(log.find("[info]"), std::string::npos);
+  for (const Case& c : cases) {
+    clearMemoryLog();
+    setSeverityLevel(c.level);
+    EXPECT_EQ(getSeverityLevel(), c.level);
+    testing::internal::CaptureStderr();
+    for (Severity severity : {Severity::debug, Severity::info, Severity::error, Severity::fatal}) {
+      VESK_LOG_AT(severity, 7, "x");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[fatal] Logging_test.cpp(7) TestBody: x")
+        << "the fatal line is written whatever the filter";
+    std::string passed;
+    std::istringstream lines(withoutTimes(getMemoryLog()->str()));
+    for (std::string line; std::getline(lines, line);) passed += line.substr(0, line.find(' '));
+    EXPECT_EQ(passed, c.passed) << "level " << c.level;
+  }
+}
+
+TEST_F(LoggingTest, SeverityOutsideTheNamesIsWrittenAsNumber) {
+  enableMemoryLog();
+  enableLogging();
+  VESK_LOG_AT(static_cast<Severity>(7), 3, "odd");
+  EXPECT_EQ(withoutTimes(getMemoryLog()->str()), "[7] Logging_test.cpp(3) TestBody: odd\n");
+}
+
+TEST_F(LoggingTest, ConsoleLogAttachAndDetach) {
+  enableLogging();
+  attachConsoleLog();
+  EXPECT_TRUE(isConsoleLogEnabled());
+  testing::internal::CaptureStderr();
+  errorSite();
+  EXPECT_EQ(withoutTimes(testing::internal::GetCapturedStderr()), errorLine);
+  detachConsoleLog();
+  EXPECT_FALSE(isConsoleLogEnabled());
+  testing::internal::CaptureStderr();
+  errorSite();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(LoggingTest, UnopenableLogFileIsSkipped) {
+  setLogFile(dir.file("missing/vesk.log"), false);
+  openLogFile();
+  EXPECT_TRUE(isLogFileOpen()) << "the failure is not reported";
+  enableMemoryLog();
+  enableLogging();
+  errorSite();
+  EXPECT_EQ(withoutTimes(getMemoryLog()->str()), errorLine);
+}
+
+TEST_F(LoggingTest, SecondInitLeavesNothingAttached) {
+  useLogFile();
+  enableMemoryLog();
+  attachConsoleLog();
+  enableLogging();
+  initLogging();
+  EXPECT_FALSE(isLogFileOpen());
+  EXPECT_FALSE(isMemoryLogEnabled());
+  EXPECT_FALSE(isConsoleLogEnabled());
+  testing::internal::CaptureStderr();
+  errorSite();  // logging is off again
+  enableLogging();
+  errorSite();  // on, with no stream attached
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(getMemoryLog()->str(), "");
+  EXPECT_EQ(readFile(logPath), "");
+
+  useLogFile(true);
+  enableMemoryLog();
+  errorSite();
+  EXPECT_EQ(withoutTimes(readFile(logPath)), errorLine);
+  EXPECT_EQ(withoutTimes(getMemoryLog()->str()), errorLine);
 }
 
 TEST_F(LoggingTest, MemoryLogClear) {
@@ -174,8 +250,8 @@ TEST_F(LoggingTest, MemoryLogClear) {
   errorSite();
   clearMemoryLog();
   EXPECT_EQ(getMemoryLog()->str(), "");
-  VESK_LOG(Severity::info, "after");
-  EXPECT_NE(getMemoryLog()->str().find("after"), std::string::npos);
+  errorSite();
+  EXPECT_EQ(withoutTimes(getMemoryLog()->str()), errorLine);
 }
 
 TEST_F(LoggingTest, MessageBuiltOnlyWhenAccepted) {
