@@ -86,6 +86,10 @@ FeaturesInterface::~FeaturesInterface() {
 
 std::unique_ptr<ResultBase> FeaturesInterface::closeWithError(const std::string& message) {
   connection->close();
+  // The library may be unmapped now: nothing may call into it any more.
+  sendXmlMessage = nullptr;
+  receiveXmlMessage = nullptr;
+  enableLogger = nullptr;
   return error(framework::ErrorCode::genericError, message);
 }
 

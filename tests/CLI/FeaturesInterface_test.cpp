@@ -232,6 +232,24 @@ TEST_F(FeaturesInterfaceTest, NothingIsExchangedWithoutALibrary) {
   features.suppressLibraryLog();  // nothing bound, nothing called
 }
 
+TEST_F(FeaturesInterfaceTest, ALibraryClosedAtLoadingIsNeverCalledAgain) {
+  configure(quillon::test::defaultEntries());
+  for (const char* candidate : {QUILLON_FEATURES_WRONG_VERSION, QUILLON_FEATURES_WITHOUT_LOAD}) {
+    boost::filesystem::remove(folder.file("calls.log"));
+    FeaturesInterface features({candidate});
+    ASSERT_NE(features.getLoadError(), nullptr) << candidate;
+    features.getLoadError().reset();  // handed out by the first device command
+    std::string reply = "untouched";
+    Status status;
+    EXPECT_EQ(errorText(features.send(*showDriveZero(), reply, status)), "Error: VESK Interface not loaded (1)")
+        << candidate;
+    EXPECT_EQ(errorText(features.receive(1, reply, status)), "Error: VESK Interface not loaded (1)") << candidate;
+    features.suppressLibraryLog();
+    EXPECT_EQ(reply, "untouched") << candidate;
+    EXPECT_EQ(calls(), std::vector<std::string>{"GetVer"}) << candidate;
+  }
+}
+
 TEST_F(FeaturesInterfaceTest, ReplyBeyondOneBufferIsRefusedWhole) {
   configure(quillon::test::defaultEntries());
   FeaturesInterface features({QUILLON_OVERSIZED_REPLY_LIBRARY});
