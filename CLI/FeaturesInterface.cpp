@@ -95,7 +95,7 @@ std::unique_ptr<ResultBase> FeaturesInterface::closeWithError(const std::string&
 
 std::unique_ptr<ResultBase> FeaturesInterface::loadLibrary() {
   for (const auto& candidate : libraryCandidates) {
-    if (!vesk::core::File::isReadable(candidate)) continue;
+    if (!system::isReadableFile(candidate)) continue;
     connection = std::make_unique<vesk::connections::dll::Connection>(candidate);
     if (connection->open() == vesk::core::KitStatus::completedSuccessfully()) break;
     connection->close();

@@ -191,7 +191,7 @@ std::unique_ptr<fw::ResultBase> SystemFeature::setProperty(Attribute definition,
     }
   } else if (isKey(key, attributes::KorvoSSDFeaturesPath())) {
     // A directory opens for reading too, but is no library.
-    if (!File::isReadable(value) || File::exists(value)) {
+    if (!isReadableFile(value)) {
       return makeErrorResult(ConfigurationError::pathMissing,
                              "Invalid path given for " + key + " property. File must exist.");
     }
