@@ -129,7 +129,10 @@ void SystemFeature::getPaths(std::vector<fw::CommandSpec>& paths) {
 
 std::unique_ptr<fw::ErrorResult> SystemFeature::loadConfiguration(std::string& path) {
   if (File::isSymlink(path)) return makeErrorResult(ConfigurationError::symlink, symlinkMessage + path);
-  const std::string text = File::readText(path);
+  // Only a regular file is read: opening a fifo would wait for a writer. Anything else has no text.
+  boost::system::error_code error;
+  const bool regular = boost::filesystem::is_regular_file(boost::filesystem::status(path, error));
+  const std::string text = regular ? File::readText(path) : std::string();
   if (text.empty()) {
     if (!mayWriteDefaults(path) || !File::writeSafely(path, configurationText(*configuration, order))) {
       return makeErrorResult(ConfigurationError::cannotWrite, createFailedMessage + path);
