@@ -86,12 +86,16 @@ FeaturesInterface::~FeaturesInterface() {
 
 std::unique_ptr<ResultBase> FeaturesInterface::closeWithError(const std::string& message) {
   connection->close();
+  // The library may be unmapped now: nothing may call into it any more.
+  sendXmlMessage = nullptr;
+  receiveXmlMessage = nullptr;
+  enableLogger = nullptr;
   return error(framework::ErrorCode::genericError, message);
 }
 
 std::unique_ptr<ResultBase> FeaturesInterface::loadLibrary() {
   for (const auto& candidate : libraryCandidates) {
-    if (!vesk::core::File::isReadable(candidate)) continue;
+    if (!system::isReadableFile(candidate)) continue;
     connection = std::make_unique<vesk::connections::dll::Connection>(candidate);
     if (connection->open() == vesk::core::KitStatus::completedSuccessfully()) break;
     connection->close();

@@ -33,7 +33,10 @@ std::string argumentText(const std::vector<std::string>& arguments) {
 }
 
 bool openDebugLog(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  // Without O_NONBLOCK a fifo nobody reads would hold the open, and the run, for ever; a regular
+  // file is not affected by it.
+  const int descriptor =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
   if (descriptor < 0) return false;
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {

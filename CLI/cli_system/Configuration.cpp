@@ -4,6 +4,8 @@
 #include <mutex>
 #include <optional>
 
+#include <boost/filesystem.hpp>
+
 #include "CLI/cli_system/SystemFeature.h"
 #include "vesk/core/File.h"
 #include "vesk/core/Strings.h"
@@ -103,6 +105,12 @@ const vesk::core::Attribute* findEntry(const vesk::core::AttributeMap& configura
 
 bool isBooleanValue(const std::string& value) {
   return vesk::core::equals(value, "true", true) || vesk::core::equals(value, "false", true);
+}
+
+bool isReadableFile(const std::string& path) {
+  boost::system::error_code error;
+  return boost::filesystem::is_regular_file(boost::filesystem::status(path, error)) &&
+         vesk::core::File::isReadable(path);
 }
 
 std::unique_ptr<cli::framework::ErrorResult> makeErrorResult(std::int32_t code, const std::string& message) {

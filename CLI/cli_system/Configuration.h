@@ -66,6 +66,9 @@ std::string getConfigurationValue(const vesk::core::AttributeMap& configuration,
 const vesk::core::Attribute* findEntry(const vesk::core::AttributeMap& configuration, const std::string& name);
 // "true" or "false", ignoring case: the values of the two switches.
 bool isBooleanValue(const std::string& value);
+// Whether path names a regular file, links followed, that opens for reading: what a features
+// library can be. Anything else is refused before it is opened, since opening a fifo would wait.
+bool isReadableFile(const std::string& path);
 
 std::unique_ptr<cli::framework::ErrorResult> makeErrorResult(std::int32_t code, const std::string& message);
 

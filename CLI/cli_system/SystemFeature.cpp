@@ -129,7 +129,10 @@ void SystemFeature::getPaths(std::vector<fw::CommandSpec>& paths) {
 
 std::unique_ptr<fw::ErrorResult> SystemFeature::loadConfiguration(std::string& path) {
   if (File::isSymlink(path)) return makeErrorResult(ConfigurationError::symlink, symlinkMessage + path);
-  const std::string text = File::readText(path);
+  // Only a regular file is read: opening a fifo would wait for a writer. Anything else has no text.
+  boost::system::error_code error;
+  const bool regular = boost::filesystem::is_regular_file(boost::filesystem::status(path, error));
+  const std::string text = regular ? File::readText(path) : std::string();
   if (text.empty()) {
     if (!mayWriteDefaults(path) || !File::writeSafely(path, configurationText(*configuration, order))) {
       return makeErrorResult(ConfigurationError::cannotWrite, createFailedMessage + path);
@@ -191,7 +194,7 @@ std::unique_ptr<fw::ResultBase> SystemFeature::setProperty(Attribute definition,
     }
   } else if (isKey(key, attributes::KorvoSSDFeaturesPath())) {
     // A directory opens for reading too, but is no library.
-    if (!File::isReadable(value) || File::exists(value)) {
+    if (!isReadableFile(value)) {
       return makeErrorResult(ConfigurationError::pathMissing,
                              "Invalid path given for " + key + " property. File must exist.");
     }

@@ -1,10 +1,16 @@
 #include "CLI/FeaturesInterface.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +92,26 @@ TEST_F(FeaturesInterfaceTest, LoadOutcomes) {
     }
     EXPECT_EQ(calls(), c.calls) << c.what;
   }
+}
+
+TEST_F(FeaturesInterfaceTest, ACandidateThatIsAFifoIsPassedOver) {
+  configure(quillon::test::defaultEntries());
+  const std::string fifo = folder.file("library.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto loaded = std::async(std::launch::async, [&] {
+    FeaturesInterface features({fifo, library});
+    return errorText(features.getLoadError());
+  });
+  if (loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Every open and read of the fifo waits for a writer: give each an empty one until the load ends.
+    do {
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    } while (loaded.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
+    FAIL() << "checking the fifo did not return";
+  }
+  EXPECT_EQ(loaded.get(), "none");
+  EXPECT_EQ(calls(), (std::vector<std::string>{"GetVer", "RegisterDeviceManager null", "Load 1", "Unload"}));
 }
 
 TEST_F(FeaturesInterfaceTest, EveryEntryPointIsCalledOnceInOrder) {
@@ -230,6 +256,24 @@ TEST_F(FeaturesInterfaceTest, NothingIsExchangedWithoutALibrary) {
   EXPECT_EQ(errorText(features.send(*showDriveZero(), reply, status)), "Error: VESK Interface not loaded (1)");
   EXPECT_EQ(errorText(features.receive(1, reply, status)), "Error: VESK Interface not loaded (1)");
   features.suppressLibraryLog();  // nothing bound, nothing called
+}
+
+TEST_F(FeaturesInterfaceTest, ALibraryClosedAtLoadingIsNeverCalledAgain) {
+  configure(quillon::test::defaultEntries());
+  for (const char* candidate : {QUILLON_FEATURES_WRONG_VERSION, QUILLON_FEATURES_WITHOUT_LOAD}) {
+    boost::filesystem::remove(folder.file("calls.log"));
+    FeaturesInterface features({candidate});
+    ASSERT_NE(features.getLoadError(), nullptr) << candidate;
+    features.getLoadError().reset();  // handed out by the first device command
+    std::string reply = "untouched";
+    Status status;
+    EXPECT_EQ(errorText(features.send(*showDriveZero(), reply, status)), "Error: VESK Interface not loaded (1)")
+        << candidate;
+    EXPECT_EQ(errorText(features.receive(1, reply, status)), "Error: VESK Interface not loaded (1)") << candidate;
+    features.suppressLibraryLog();
+    EXPECT_EQ(reply, "untouched") << candidate;
+    EXPECT_EQ(calls(), std::vector<std::string>{"GetVer"}) << candidate;
+  }
 }
 
 TEST_F(FeaturesInterfaceTest, ReplyBeyondOneBufferIsRefusedWhole) {

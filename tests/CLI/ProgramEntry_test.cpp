@@ -1,10 +1,20 @@
 #include "CLI/ProgramEntry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
+#include <chrono>
 #include <climits>
+#include <future>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace cli {
 namespace {
@@ -29,6 +39,33 @@ TEST(ProgramEntry, ArgumentRecordHidesTheSecret) {
       {{"start", "-psidrevert", "-psidrevert", "x"}, "start -psidrevert ******** ******** "},
   };
   for (const auto& [arguments, text] : cases) EXPECT_EQ(argumentText(arguments), text);
+}
+
+TEST(ProgramEntry, DebugLogThatIsNoRegularFileIsRefusedAtOnce) {
+  quillon::test::TempDir folder;
+  const std::string fifo = folder.file("fifo.log");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = folder.file("link.log");
+  boost::filesystem::create_symlink(folder.file("target.log"), link);
+  const std::string readFifo = folder.file("read-fifo.log");
+  ASSERT_EQ(mkfifo(readFifo.c_str(), 0600), 0);
+  const int reader = ::open(readFifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+
+  for (const std::string& path : {fifo, readFifo, link, folder.path().string()}) {
+    auto opened = std::async(std::launch::async, [&path] { return openDebugLog(path); });
+    if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Give the stuck open its reader so the test can end.
+      const int unblock = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      opened.wait();
+      if (unblock >= 0) ::close(unblock);
+      ADD_FAILURE() << "opening " << path << " did not return";
+      continue;
+    }
+    EXPECT_FALSE(opened.get()) << path;
+  }
+  ::close(reader);
+  EXPECT_FALSE(boost::filesystem::exists(folder.file("target.log")));
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ TEST(VersionFeature, RefusedLines) {
       {{"version", "-d", "licenses"}, 8, badDisplay},
       {{"version", "-a", "-d", "license"}, 201, "Syntax Error: Options 'all' and 'display' cannot be used together."},
       {{"version", "-help", "x"}, 201, "Syntax Error: Option 'help' does not accept a value."},
+      {{"version", "-display"}, 201, "Syntax Error: A value is required for the option 'display'."},
       {{"version", "-o", "csv"}, 201, ""},
       {{"version", "-force"}, 201, ""},
   };

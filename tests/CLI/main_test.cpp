@@ -134,6 +134,23 @@ TEST_F(Program, DebugLogAndLibraryCalls) {
                                                "SetLSIPath \"/usr/lib/quillon/storelib.so\" 28", "Unload"}));
 }
 
+TEST_F(Program, DebugLogSwitchIgnoresCaseOnly) {
+  const std::string log = folder.file("debug.log");
+  const std::pair<std::string, bool> cases[] = {{"true", true}, {"TRUE", true}, {"tRuE", true},
+                                                {"false", false}, {"FALSE", false}};
+  for (const auto& [enableLog, written] : cases) {
+    boost::filesystem::remove(log);
+    configure(withValue(withLibrary(), "EnableLog", enableLog));
+    EXPECT_EQ(run({}).status, 0) << enableLog;
+    const std::string text = vesk::core::File::readText(log);
+    EXPECT_EQ(!text.empty(), written) << enableLog;
+    // Without arguments the record holds nothing after its label.
+    if (written) {
+      EXPECT_NE(text.find("main: CLI Arguments: \n"), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(Program, DebugLogThatIsNoRegularFileStaysOff) {
   const std::string target = folder.file("target.log");
   const std::string link = folder.file("link.log");
@@ -157,6 +174,44 @@ TEST_F(Program, LoadErrorsLeaveTheOtherCommandsWorking) {
          std::vector<std::vector<std::string>>{{"version"}, {"help"}, {"show", "-system"}}) {
       EXPECT_EQ(run(command).status, 0) << path << " " << command.front();
     }
+  }
+}
+
+TEST_F(Program, WithoutAConfiguredPathTheLibraryIsSoughtBesideTheProgramFirst) {
+  namespace fs = boost::filesystem;
+  const fs::path standIn = fs::path(featuresLibrary).parent_path();
+  const std::string core = "Korvo.SSDFeatures.simulator.so";
+  const std::string library = "Korvo.SSDFeatures.so.3.0.0";
+  const std::vector<std::string> loaded = {"GetVer", "RegisterDeviceManager null", "Load 1", "Unload"};
+  const struct {
+    const char* what;
+    std::string besideProgram;  // the library put beside the program, "" for none
+    std::string inInstallation;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"beside the program, another version in the installation", featuresLibrary, QUILLON_FEATURES_WRONG_VERSION,
+       loaded},
+      {"in the installation only", "", featuresLibrary, loaded},
+      {"another version beside the program", QUILLON_FEATURES_WRONG_VERSION, featuresLibrary, {"GetVer"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(installation);
+    fs::create_directories(installation);
+    const fs::path bin = folder.path() / c.what;
+    fs::create_directories(bin);
+    const std::string copy = (bin / "quillon").string();
+    fs::copy_file(program, copy);
+    fs::permissions(copy, fs::owner_all);
+    for (const auto& [source, target] : {std::make_pair(c.besideProgram, bin), std::make_pair(c.inInstallation,
+                                                                                             fs::path(installation))}) {
+      if (source.empty()) continue;
+      fs::copy_file(source, target / library);
+      fs::copy_file(standIn / core, target / core);
+    }
+    configure(withLibrary(""));
+    fs::remove(folder.file("calls.log"));
+    EXPECT_EQ(run({"version"}, {}, copy).status, 0) << c.what;
+    EXPECT_EQ(calls(), c.calls) << c.what;
   }
 }
 

@@ -1,7 +1,14 @@
 #include "CLI/cli_system/SystemFeature.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 #include "CLI/cli_system/BuildSettings.h"
 #include "CLI/cli_system/ConfigurationFiles.h"
@@ -181,6 +188,25 @@ TEST_F(SystemFeatureTest, SetChecksEachKeysValue) {
   std::string path = configurationPath();
   EXPECT_EQ(reloaded.loadConfiguration(path), nullptr);
   EXPECT_EQ(getConfigurationValue(reloaded.getConfiguration(), "EnableLSIAdapter"), "True");
+}
+
+TEST_F(SystemFeatureTest, LibraryPathThatIsAFifoIsRefusedAtOnce) {
+  const std::string fifo = folder.file("library.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto set = std::async(std::launch::async,
+                        [&] { return feature().run(specWithId(5), setCommand("KorvoSSDFeaturesPath", fifo)); });
+  if (set.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Opening the fifo waits for a writer: give it an empty one until the check ends.
+    do {
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    } while (set.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
+    FAIL() << "checking the fifo did not return";
+  }
+  const auto result = set.get();
+  EXPECT_EQ(result->getErrorCode(), 8);
+  EXPECT_EQ(result->outputText(), "Error: Invalid path given for KorvoSSDFeaturesPath property. File must exist.");
+  EXPECT_EQ(storedValue("KorvoSSDFeaturesPath"), "");
 }
 
 TEST_F(SystemFeatureTest, SetWithoutItsPropertyOrOfAnUnknownKey) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
 #include "support/TempDir.h"
 #include "vesk/core/Logging.h"
 
@@ -11,6 +13,14 @@ namespace vesk::connections::dll {
 namespace {
 
 const std::string fixture = DLL_FIXTURE_PATH;
+
+// A library opened with no-delete stays mapped for the rest of the process; such tests load a
+// copy of their own, so the fixture itself can still be seen to unload.
+std::string privateCopy(const quillon::test::TempDir& dir) {
+  const std::string copy = dir.file("dll_fixture_copy.so");
+  boost::filesystem::copy_file(fixture, copy);
+  return copy;
+}
 
 bool libraryIsMapped(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
@@ -78,7 +88,6 @@ TEST_F(ConnectionTest, LoadFunction) {
 
 TEST_F(ConnectionTest, CloneIsClosedAndCopyKeepsOwnPath) {
   Connection connection(fixture);
-  connection.setNoDelete(true);
   ASSERT_EQ(connection.open().getCode(), 0);
   auto clone = connection.clone();
   auto* dllClone = dynamic_cast<Connection*>(clone.get());
@@ -86,6 +95,17 @@ TEST_F(ConnectionTest, CloneIsClosedAndCopyKeepsOwnPath) {
   EXPECT_FALSE(dllClone->isOpen());
   EXPECT_EQ(dllClone->getPath(), fixture);
   EXPECT_TRUE(connection.isOpen());
+
+  // A clone's no-delete flag is false whatever the original's: its library unloads again.
+  const quillon::test::TempDir dir;
+  Connection noDelete(privateCopy(dir));
+  noDelete.setNoDelete(true);
+  {
+    auto unpinned = noDelete.clone();
+    ASSERT_EQ(unpinned->open().getCode(), 0);
+    EXPECT_TRUE(libraryIsMapped(noDelete.getPath()));
+  }
+  EXPECT_FALSE(libraryIsMapped(noDelete.getPath()));
 
   Connection other("other.so");
   other.copy(connection);  // the Linux connection's own copy takes nothing
@@ -110,12 +130,14 @@ TEST_F(ConnectionTest, DestroyingOpenConnectionUnloadsUnlessNoDelete) {
     EXPECT_TRUE(libraryIsMapped(fixture));
   }
   EXPECT_FALSE(libraryIsMapped(fixture));
+  const quillon::test::TempDir dir;
+  const std::string pinned = privateCopy(dir);
   {
-    Connection connection(fixture);
+    Connection connection(pinned);
     connection.setNoDelete(true);
     ASSERT_EQ(connection.open().getCode(), 0);
   }
-  EXPECT_TRUE(libraryIsMapped(fixture));
+  EXPECT_TRUE(libraryIsMapped(pinned));
 }
 
 }  // namespace
