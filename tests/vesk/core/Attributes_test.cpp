@@ -1,6 +1,7 @@
 #include "vesk/core/Attributes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -49,6 +50,33 @@ TEST(AttributeDictionary, HoldsEveryDefinitionOnceWithCaseDistinctNames) {
     EXPECT_TRUE(added || known->second == name) << name << " and " << known->second;
   }
   EXPECT_EQ(names.size(), 531u);
+}
+
+// A factory bears its XML name without blanks; a further definition of that name adds "_" and its
+// type when the type is new for the name, else "_" and its place among the name's definitions.
+// The identity section defines each XML name once.
+TEST(AttributeDictionary, FactoriesAreNamedByXmlNameTypeAndPlace) {
+  std::map<std::string, std::vector<std::string>> earlierTypes;
+  for (const auto& entry : attrs::dictionary) {
+    const Attribute definition = entry.make();
+    const std::string name = definition.getName();
+    std::string base;
+    for (const char c : name) {
+      if (std::isalnum(static_cast<unsigned char>(c))) base += c;
+    }
+    if (name != "Windows Service Pack") {
+      EXPECT_EQ(base, name) << "XML name with other characters";
+    }
+    std::vector<std::string>& types = earlierTypes[name];
+    EXPECT_FALSE(entry.section == Section::identity && !types.empty()) << name << " defined twice";
+    std::string expected = base;
+    if (!types.empty()) {
+      const bool newType = std::find(types.begin(), types.end(), definition.getType()) == types.end();
+      expected += "_" + (newType ? definition.getType() : std::to_string(types.size() + 1));
+    }
+    types.push_back(definition.getType());
+    EXPECT_EQ(entry.factory, expected);
+  }
 }
 
 TEST(AttributeDictionary, EveryDefinitionIsEmptyAndOnlyThreeCarryADescription) {
