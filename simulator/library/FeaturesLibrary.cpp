@@ -49,8 +49,12 @@ std::int32_t guarded(Line&& line, Call&& call) {
   }
 }
 
+// A path as the call log shows it. A length past any path is the caller's fault: the text is not
+// read, since it would run past the caller's bytes.
 [[maybe_unused]] std::string quoted(const char* text, std::uint64_t length) {
-  return text == nullptr ? "null" : "\"" + std::string(text, length) + "\"";
+  if (text == nullptr) return "null";
+  if (length > 4096) return "(too long)";
+  return "\"" + std::string(text, length) + "\"";
 }
 
 struct Core {
