@@ -6,6 +6,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "simulator/JsonText.h"
 #include "simulator/RegularFile.h"
 
 namespace quillon::simulator {
@@ -103,11 +104,10 @@ bool Scenario::load(const std::string& path, Scenario& scenario, std::string& er
   }
   try {
     ptree tree;
-    std::istringstream stream(text);
     try {
-      boost::property_tree::read_json(stream, tree);
-    } catch (const boost::property_tree::json_parser_error& failure) {
-      throw std::runtime_error(path + "(" + std::to_string(failure.line()) + "): " + failure.message());
+      parseJson(text, tree);
+    } catch (const std::runtime_error& failure) {
+      throw std::runtime_error(path + ": " + failure.what());
     }
     Scenario loaded;
     loaded.driveCount = number<std::size_t>(tree, "drives.count", 0);

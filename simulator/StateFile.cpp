@@ -5,6 +5,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "simulator/JsonText.h"
 #include "simulator/RegularFile.h"
 #include "vesk/core/File.h"
 
@@ -27,9 +28,8 @@ bool loadState(const std::string& path, DriveModel& model, std::string& error) {
   }
   if (text.empty()) return true;
   try {
-    std::istringstream stream(text);
     ptree tree;
-    boost::property_tree::read_json(stream, tree);
+    parseJson(text, tree);
     std::vector<Drive> drives = model.drives();
     for (const auto& entry : tree.get_child("drives")) {
       const Drive saved = DriveModel::fromTree(entry.second);

@@ -110,7 +110,7 @@ TEST_F(Faults, SpoilsOrPadsTheReplyText) {
 
 struct BadScenario {
   const char* name;
-  const char* json;
+  std::string json;
 };
 
 // Names the case in test listings.
@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ScenarioFile,
                                                      R"({"features": {"SMART": {"receive": "large",
                                                                                 "replySize": 1000000000000}}})"},
                                          BadScenario{"NegativeReplySize", R"({"features": {"*": {"replySize": -1}}})"},
-                                         BadScenario{"Truncated", R"({"features": {"SMART": {"status": {"code")"}),
+                                         BadScenario{"Truncated", R"({"features": {"SMART": {"status": {"code")"},
+                                         BadScenario{"DeeplyNested", R"({"features": )" + std::string(100000, '[')}),
                          [](const testing::TestParamInfo<BadScenario>& info) { return std::string(info.param.name); });
 
 TEST(ScenarioFile, MissingFileIsRefused) {

@@ -63,6 +63,9 @@ TEST(StateFile, TreatsAMissingOrEmptyFileAsNoStateAndRefusesAGarbledOne) {
   EXPECT_NE(error.find("garbled.json"), std::string::npos);
   std::ofstream(folder.file("other.json")) << R"({"drive": []})";
   EXPECT_FALSE(loadState(folder.file("other.json"), model, error));
+  std::ofstream(folder.file("deep.json")) << R"({"drives": )" << std::string(100000, '[');
+  EXPECT_FALSE(loadState(folder.file("deep.json"), model, error));
+  EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
   EXPECT_EQ(model.drives()[0].values, DriveModel::defaults().drives()[0].values);
 }
 
