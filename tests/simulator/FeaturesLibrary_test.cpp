@@ -199,6 +199,21 @@ TEST_F(Library, RefusesAFifoAsLogFileAtOnce) {
   EXPECT_EQ(status, 6);
 }
 
+TEST_F(Library, DoesNotWaitOnALogFifoNobodyReads) {
+  for (const char* variable : {"QUILLON_SIM_CALL_LOG", "QUILLON_SIM_REQUEST_LOG"}) {
+    const std::string fifo = folder.file(std::string(variable) + ".fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const ScopedEnvironment log(variable, fifo);
+    std::string code;
+    EXPECT_TRUE(returnsAtOnce(fifo, O_RDONLY, [&] {
+      FeaturesLibrary library;
+      library.load();
+      code = parseReply(library.exchange(requestText("KorvoSSD", "GetProperties"))).code;
+    })) << variable;
+    EXPECT_EQ(code, "0") << variable;
+  }
+}
+
 // An entry point called with arguments no caller should pass, and the status it must answer.
 struct BadCall {
   const char* name;
