@@ -18,6 +18,7 @@ using boost::property_tree::ptree;
 // Far above the benchmark scale; guards against a typo that would exhaust memory.
 constexpr std::size_t maximumDrives = 4096;
 constexpr std::size_t maximumProperties = 10000;
+constexpr std::size_t maximumValues = 1000000;  // of all drives together
 constexpr std::size_t maximumReplySize = std::size_t(256) << 20;
 constexpr std::size_t maximumFileSize = std::size_t(64) << 20;
 
@@ -112,7 +113,8 @@ bool Scenario::load(const std::string& path, Scenario& scenario, std::string& er
     Scenario loaded;
     loaded.driveCount = number<std::size_t>(tree, "drives.count", 0);
     loaded.propertiesPerDrive = number<std::size_t>(tree, "drives.properties", 0);
-    if (loaded.driveCount > maximumDrives || loaded.propertiesPerDrive > maximumProperties) {
+    if (loaded.driveCount > maximumDrives || loaded.propertiesPerDrive > maximumProperties ||
+        loaded.driveCount * loaded.propertiesPerDrive > maximumValues) {
       throw std::runtime_error("drives.count or drives.properties too large");
     }
     if (tree.get_optional<std::string>("enableLogger")) {
