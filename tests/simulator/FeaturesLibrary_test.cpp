@@ -270,6 +270,24 @@ TEST_F(Library, RefusesBadArgumentsWithoutHarm) {
   EXPECT_EQ(again, reply);
 }
 
+TEST_F(Library, KeepsWorkingThroughRepeatedLoadAndUnload) {
+  const SharedLibrary library(QUILLON_FEATURES_LIBRARY);
+  const auto load = library.get<LoadFunction>("Load");
+  const auto unload = library.get<UnloadFunction>("Unload");
+  FeaturesLibrary tool;
+  const auto answered = [&] { return parseReply(tool.exchange(requestText("KorvoSSD", "GetProperties"))).code; };
+  EXPECT_EQ(unload(), 0);
+  EXPECT_EQ(unload(), 0);
+  EXPECT_EQ(load(1), 0);
+  EXPECT_EQ(load(-1), 0);
+  EXPECT_EQ(answered(), "0") << "after Load twice";
+  EXPECT_EQ(unload(), 0);
+  EXPECT_EQ(unload(), 0);
+  EXPECT_EQ(answered(), "0") << "after Unload twice, without a new Load";
+  EXPECT_EQ(load(1), 0);
+  EXPECT_EQ(answered(), "0");
+}
+
 TEST_F(Library, StartsAfreshAfterUnload) {
   FeaturesLibrary library;
   library.load();
