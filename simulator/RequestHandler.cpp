@@ -93,6 +93,8 @@ class Answer {
   Reply run(const std::string& text) {
     const std::unique_ptr<XmlObject> document = readObject(text);
     if (!document) return finish(text.empty() ? JobStatus::noInputXml() : JobStatus::invalidInput());
+    // A zero byte in a value ("&#0;") would cut the reply short wherever the value is echoed.
+    if (vesk::core::toXmlString(*document).find('\0') != std::string::npos) return finish(JobStatus::invalidInput());
     request.root = document.get();
     request.feature = document->getAttribute("name");
     request.method = document->getAttribute("type");

@@ -6,6 +6,9 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "simulator/JsonText.h"
+#include "simulator/RegularFile.h"
+
 namespace quillon::simulator {
 
 namespace {
@@ -15,6 +18,9 @@ using boost::property_tree::ptree;
 // Far above the benchmark scale; guards against a typo that would exhaust memory.
 constexpr std::size_t maximumDrives = 4096;
 constexpr std::size_t maximumProperties = 10000;
+constexpr std::size_t maximumValues = 1000000;  // of all drives together
+constexpr std::size_t maximumReplySize = std::size_t(256) << 20;
+constexpr std::size_t maximumFileSize = std::size_t(64) << 20;
 
 const std::map<std::string, ReceiveFault> receiveFaults = {
     {"none", ReceiveFault::none},
@@ -70,6 +76,9 @@ FeatureFault featureFault(const ptree& entry) {
   fault.receive = found->second;
   fault.receiveStatus = number<std::int32_t>(entry, "receiveStatus", 0);
   fault.replySize = number<std::size_t>(entry, "replySize", 0);
+  if (fault.replySize > maximumReplySize) {
+    throw std::runtime_error("replySize above " + std::to_string(maximumReplySize));
+  }
   return fault;
 }
 
@@ -82,13 +91,30 @@ const FeatureFault* Scenario::faultFor(const std::string& feature) const {
 }
 
 bool Scenario::load(const std::string& path, Scenario& scenario, std::string& error) {
+  std::string text;
+  std::string reason;
+  switch (readRegularFile(path, maximumFileSize, true, text, reason)) {
+    case FileRead::absent:
+      error = path + ": no such file";
+      return false;
+    case FileRead::refused:
+      error = path + ": " + reason;
+      return false;
+    case FileRead::read:
+      break;
+  }
   try {
     ptree tree;
-    boost::property_tree::read_json(path, tree);
+    try {
+      parseJson(text, tree);
+    } catch (const std::runtime_error& failure) {
+      throw std::runtime_error(path + ": " + failure.what());
+    }
     Scenario loaded;
     loaded.driveCount = number<std::size_t>(tree, "drives.count", 0);
     loaded.propertiesPerDrive = number<std::size_t>(tree, "drives.properties", 0);
-    if (loaded.driveCount > maximumDrives || loaded.propertiesPerDrive > maximumProperties) {
+    if (loaded.driveCount > maximumDrives || loaded.propertiesPerDrive > maximumProperties ||
+        loaded.driveCount * loaded.propertiesPerDrive > maximumValues) {
       throw std::runtime_error("drives.count or drives.properties too large");
     }
     if (tree.get_optional<std::string>("enableLogger")) {

@@ -1,7 +1,11 @@
 #include "simulator/Simulator.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
 #include "simulator/RequestHandler.h"
 #include "simulator/StateFile.h"
@@ -13,19 +17,45 @@ namespace {
 
 namespace JobStatus = vesk::interfaces::veski::JobStatus;
 
+// Far above any request or path the tool writes: a larger length is the caller's fault, and
+// reading that far would run past its text.
+constexpr std::uint64_t maximumRequestLength = std::uint64_t(64) << 20;
+constexpr std::uint64_t maximumPathLength = 4096;
+
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
 }
 
+// The open does not wait: a fifo nobody reads drops the line instead of holding the caller.
 void appendLine(const std::string& path, const std::string& line) {
   if (path.empty()) return;
-  std::ofstream file(path, std::ios::binary | std::ios::app);
-  file << line << '\n';
+  const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (file < 0) return;
+  const std::string text = line + '\n';
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t count = ::write(file, text.data() + done, text.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    done += static_cast<std::size_t>(count);
+  }
+  ::close(file);
 }
 
 std::string text(const char* data, std::uint64_t length) {
   return data == nullptr ? std::string() : std::string(data, length);
+}
+
+// Whether the log file can be opened for appending (it is created when absent). A fifo would hold
+// every later write until someone reads it, so it is refused; the non-blocking open keeps one
+// without a reader from holding this call.
+bool canAppendTo(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  const bool usable = ::fstat(descriptor, &status) == 0 && !S_ISFIFO(status.st_mode);
+  ::close(descriptor);
+  return usable;
 }
 
 }  // namespace
@@ -69,7 +99,9 @@ std::int32_t Simulator::load(std::int32_t) {
 }
 
 std::int32_t Simulator::send(const char* request, std::uint64_t length, std::uint64_t* jobId) {
-  if (jobId == nullptr || (request == nullptr && length > 0)) return statuses::refusedCode;
+  if (jobId == nullptr || (request == nullptr && length > 0) || length > maximumRequestLength) {
+    return statuses::refusedCode;
+  }
   const std::string requestText = text(request, length);
   appendLine(environment("QUILLON_SIM_REQUEST_LOG"), requestText);
   std::lock_guard<std::mutex> lock(mutex);
@@ -102,8 +134,11 @@ std::int32_t Simulator::enableLogger(const char* path, std::uint64_t length, std
     libraryLogPath.clear();
     return 0;
   }
+  if (length > maximumPathLength) return statuses::refusedCode;
   const std::string logPath = text(path, length);
-  if (logPath.empty() || !std::ofstream(logPath, std::ios::binary | std::ios::app)) return statuses::refusedCode;
+  if (logPath.empty() || logPath.find('\0') != std::string::npos || !canAppendTo(logPath)) {
+    return statuses::refusedCode;
+  }
   libraryLogPath = logPath;
   writeLibraryLog("logging to " + logPath);
   return 0;

@@ -5,21 +5,31 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "simulator/JsonText.h"
+#include "simulator/RegularFile.h"
 #include "vesk/core/File.h"
 
 namespace quillon::simulator {
 
 namespace {
 using boost::property_tree::ptree;
+
+// Far above the state of the benchmark scale.
+constexpr std::size_t maximumStateSize = std::size_t(64) << 20;
 }  // namespace
 
 bool loadState(const std::string& path, DriveModel& model, std::string& error) {
-  const std::string text = vesk::core::File::readText(path);
+  std::string text;
+  std::string reason;
+  // The file is replaced, never written through, so a link there is refused rather than read.
+  if (readRegularFile(path, maximumStateSize, false, text, reason) == FileRead::refused) {
+    error = "unreadable state file " + path + ": " + reason;
+    return false;
+  }
   if (text.empty()) return true;
   try {
-    std::istringstream stream(text);
     ptree tree;
-    boost::property_tree::read_json(stream, tree);
+    parseJson(text, tree);
     std::vector<Drive> drives = model.drives();
     for (const auto& entry : tree.get_child("drives")) {
       const Drive saved = DriveModel::fromTree(entry.second);

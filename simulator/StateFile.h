@@ -11,7 +11,8 @@ namespace quillon::simulator {
 // matched to the model's drives by serial number.
 
 // Applies a saved state to the model. An absent or empty file is no state; false with a reason
-// when the file cannot be read or parsed, and the model is left as it was.
+// when the file cannot be read or parsed, or is no regular file (a link, a fifo), and the model is
+// left as it was.
 bool loadState(const std::string& path, DriveModel& model, std::string& error);
 
 // Writes every drive's state; the old file is replaced only once the new one is complete.

@@ -7,10 +7,12 @@
 // are answered here and replayed into the core when it is opened.
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,12 +33,21 @@ namespace {
 // Nothing may escape into the caller's C frames; also the answer when the core cannot be opened.
 constexpr std::int32_t failureCode = 7;
 
-// Appends one line to the call log when QUILLON_SIM_CALL_LOG is set.
+// Appends one line to the call log when QUILLON_SIM_CALL_LOG is set. The open does not wait: a
+// fifo nobody reads drops the line instead of holding the caller.
 void logCall(const std::string& line) {
   const char* path = std::getenv("QUILLON_SIM_CALL_LOG");
   if (path == nullptr || *path == '\0') return;
-  std::ofstream file(path, std::ios::binary | std::ios::app);
-  file << line << '\n';
+  const int file = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (file < 0) return;
+  const std::string text = line + '\n';
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t count = ::write(file, text.data() + done, text.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    done += static_cast<std::size_t>(count);
+  }
+  ::close(file);
 }
 
 template <class Line, class Call>
@@ -49,8 +60,12 @@ std::int32_t guarded(Line&& line, Call&& call) {
   }
 }
 
+// A path as the call log shows it. A length past any path is the caller's fault: the text is not
+// read, since it would run past the caller's bytes.
 [[maybe_unused]] std::string quoted(const char* text, std::uint64_t length) {
-  return text == nullptr ? "null" : "\"" + std::string(text, length) + "\"";
+  if (text == nullptr) return "null";
+  if (length > 4096) return "(too long)";
+  return "\"" + std::string(text, length) + "\"";
 }
 
 struct Core {

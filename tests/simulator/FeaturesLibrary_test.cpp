@@ -1,10 +1,12 @@
 // The stand-in as the tool sees it: loaded from its shared library file and driven through the
 // C entry points only.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <ostream>
 #include <string>
@@ -185,6 +187,105 @@ TEST_F(Library, OpensOrRefusesTheLogFile) {
   const ScopedEnvironment refusing("QUILLON_SIM_SCENARIO", scenarioPath);
   library.load();
   EXPECT_EQ(library.enableLogger(logPath, 0), 6);
+}
+
+TEST_F(Library, RefusesAFifoAsLogFileAtOnce) {
+  FeaturesLibrary library;
+  library.load();
+  const std::string fifo = folder.file("library.log");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::int32_t status = 0;
+  EXPECT_TRUE(returnsAtOnce(fifo, O_RDONLY, [&] { status = library.enableLogger(fifo, 0); }));
+  EXPECT_EQ(status, 6);
+}
+
+TEST_F(Library, DoesNotWaitOnALogFifoNobodyReads) {
+  for (const char* variable : {"QUILLON_SIM_CALL_LOG", "QUILLON_SIM_REQUEST_LOG"}) {
+    const std::string fifo = folder.file(std::string(variable) + ".fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const ScopedEnvironment log(variable, fifo);
+    std::string code;
+    EXPECT_TRUE(returnsAtOnce(fifo, O_RDONLY, [&] {
+      FeaturesLibrary library;
+      library.load();
+      code = parseReply(library.exchange(requestText("KorvoSSD", "GetProperties"))).code;
+    })) << variable;
+    EXPECT_EQ(code, "0") << variable;
+  }
+}
+
+// An entry point called with arguments no caller should pass, and the status it must answer.
+struct BadCall {
+  const char* name;
+  std::int32_t status;
+  std::function<std::int32_t()> call;
+};
+
+TEST_F(Library, RefusesBadArgumentsWithoutHarm) {
+  // The call log quotes the arguments too, so it must not read past them either.
+  const ScopedEnvironment calls("QUILLON_SIM_CALL_LOG", folder.file("calls.log"));
+  const SharedLibrary library(QUILLON_FEATURES_LIBRARY);
+  library.get<LoadFunction>("Load")(1);
+  const auto send = library.get<SendXMLMessageFunction>("SendXMLMessage");
+  const auto receive = library.get<ReceiveXMLMessageFunction>("ReceiveXMLMessage");
+  const auto enableLogger = library.get<EnableLoggerFunction>("EnableLogger");
+  const auto setLsiPath = library.get<SetLSIPathFunction>("SetLSIPath");
+  const std::string request = requestText("KorvoSSD", "GetProperties", {{"Index", "0"}});
+  const char path[] = "/tmp";
+  std::uint64_t received = 0;
+  std::uint64_t pending = 0;
+  ASSERT_EQ(send(request.data(), request.size(), &received), 0);
+  std::uint64_t size = 0;
+  ASSERT_EQ(receive(received, nullptr, &size), 8);
+  std::vector<std::uint8_t> reply(size);
+  ASSERT_EQ(receive(received, reply.data(), &size), 0);
+  ASSERT_EQ(send(request.data(), request.size(), &pending), 0);
+
+  std::uint64_t job = 99;
+  std::vector<std::uint8_t> small(16, 0xEE);
+  const std::vector<BadCall> cases = {
+      {"send without text", 6, [&] { return send(nullptr, 5, &job); }},
+      {"send without job", 6, [&] { return send(request.data(), request.size(), nullptr); }},
+      {"send of a terabyte", 6, [&] { return send(request.data(), std::uint64_t(1) << 40, &job); }},
+      {"send of the largest length", 6, [&] { return send(request.data(), UINT64_MAX, &job); }},
+      {"receive of an unknown job", 4, [&] { return receive(pending + 1000, nullptr, &size); }},
+      {"receive of a received job", 4, [&] { return receive(received, reply.data(), &size); }},
+      {"receive without size", 6, [&] { return receive(pending, nullptr, nullptr); }},
+      {"receive into a small buffer", 8, [&] {
+         size = small.size();
+         return receive(pending, small.data(), &size);
+       }},
+      {"logger without path", 6, [&] { return enableLogger(nullptr, 5, 0, 0); }},
+      {"logger path of a terabyte", 6, [&] { return enableLogger(path, std::uint64_t(1) << 40, 0, 0); }},
+      {"logger path with a zero byte", 6, [&] { return enableLogger("/tmp\0x", 6, 0, 0); }},
+      {"SetLSIPath without path", 6, [&] { return setLsiPath(nullptr, 5); }},
+  };
+  for (const BadCall& sample : cases) EXPECT_EQ(sample.call(), sample.status) << sample.name;
+  EXPECT_EQ(job, 99u) << "a refused send hands out no job";
+  EXPECT_EQ(size, reply.size()) << "the small buffer is told the size the reply needs";
+  EXPECT_EQ(small, std::vector<std::uint8_t>(16, 0xEE)) << "nothing is written into a buffer too small";
+
+  std::vector<std::uint8_t> again(size);
+  EXPECT_EQ(receive(pending, again.data(), &size), 0) << "the waiting job survived";
+  EXPECT_EQ(again, reply);
+}
+
+TEST_F(Library, KeepsWorkingThroughRepeatedLoadAndUnload) {
+  const SharedLibrary library(QUILLON_FEATURES_LIBRARY);
+  const auto load = library.get<LoadFunction>("Load");
+  const auto unload = library.get<UnloadFunction>("Unload");
+  FeaturesLibrary tool;
+  const auto answered = [&] { return parseReply(tool.exchange(requestText("KorvoSSD", "GetProperties"))).code; };
+  EXPECT_EQ(unload(), 0);
+  EXPECT_EQ(unload(), 0);
+  EXPECT_EQ(load(1), 0);
+  EXPECT_EQ(load(-1), 0);
+  EXPECT_EQ(answered(), "0") << "after Load twice";
+  EXPECT_EQ(unload(), 0);
+  EXPECT_EQ(unload(), 0);
+  EXPECT_EQ(answered(), "0") << "after Unload twice, without a new Load";
+  EXPECT_EQ(load(1), 0);
+  EXPECT_EQ(answered(), "0");
 }
 
 TEST_F(Library, StartsAfreshAfterUnload) {

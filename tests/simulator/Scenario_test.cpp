@@ -1,6 +1,7 @@
 #include "simulator/Scenario.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <ostream>
@@ -109,7 +110,7 @@ TEST_F(Faults, SpoilsOrPadsTheReplyText) {
 
 struct BadScenario {
   const char* name;
-  const char* json;
+  std::string json;
 };
 
 // Names the case in test listings.
@@ -134,13 +135,37 @@ INSTANTIATE_TEST_SUITE_P(Files, ScenarioFile,
                                          BadScenario{"UnknownReceiveFault", R"({"features": {"SMART": {"receive": "later"}}})"},
                                          BadScenario{"StatusNotANumber", R"({"features": {"SMART": {"receiveStatus": "x"}}})"},
                                          BadScenario{"TooManyDrives", R"({"drives": {"count": 100000}})"},
-                                         BadScenario{"LoggerStatusNotANumber", R"({"enableLogger": "no"})"}),
+                                         BadScenario{"TooManyValuesInAll",
+                                                     R"({"drives": {"count": 4096, "properties": 10000}})"},
+                                         BadScenario{"LoggerStatusNotANumber", R"({"enableLogger": "no"})"},
+                                         BadScenario{"ReplyTooLarge",
+                                                     R"({"features": {"SMART": {"receive": "large",
+                                                                                "replySize": 1000000000000}}})"},
+                                         BadScenario{"NegativeReplySize", R"({"features": {"*": {"replySize": -1}}})"},
+                                         BadScenario{"Truncated", R"({"features": {"SMART": {"status": {"code")"},
+                                         BadScenario{"DeeplyNested", R"({"features": )" + std::string(100000, '[')}),
                          [](const testing::TestParamInfo<BadScenario>& info) { return std::string(info.param.name); });
 
 TEST(ScenarioFile, MissingFileIsRefused) {
   Scenario scenario;
   std::string error;
   EXPECT_FALSE(Scenario::load("/nonexistent/scenario.json", scenario, error));
+}
+
+TEST(ScenarioFile, FifoOrFolderIsRefusedAtOnce) {
+  test::TempDir folder;
+  const std::string fifo = folder.file("fifo.json");
+  const std::string directory = folder.file("folder.json");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+  for (const std::string& path : {fifo, directory}) {
+    Scenario scenario;
+    std::string error;
+    bool loaded = true;
+    EXPECT_TRUE(test::returnsAtOnce(path, O_WRONLY, [&] { loaded = Scenario::load(path, scenario, error); })) << path;
+    EXPECT_FALSE(loaded) << path;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
 }
 
 TEST(DriveScale, GeneratesTheBenchmarkScale) {
