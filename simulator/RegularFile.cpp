@@ -54,4 +54,18 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, bool follow
   return result;
 }
 
+void appendLine(const std::string& path, const std::string& line) {
+  if (path.empty()) return;
+  const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (file < 0) return;
+  const std::string text = line + '\n';
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t count = ::write(file, text.data() + done, text.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    done += static_cast<std::size_t>(count);
+  }
+  ::close(file);
+}
+
 }  // namespace quillon::simulator

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "simulator/RegularFile.h"
 #include "simulator/RequestHandler.h"
 #include "simulator/StateFile.h"
 #include "simulator/Statuses.h"
@@ -25,21 +26,6 @@ constexpr std::uint64_t maximumPathLength = 4096;
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
-}
-
-// The open does not wait: a fifo nobody reads drops the line instead of holding the caller.
-void appendLine(const std::string& path, const std::string& line) {
-  if (path.empty()) return;
-  const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (file < 0) return;
-  const std::string text = line + '\n';
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t count = ::write(file, text.data() + done, text.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    done += static_cast<std::size_t>(count);
-  }
-  ::close(file);
 }
 
 std::string text(const char* data, std::uint64_t length) {

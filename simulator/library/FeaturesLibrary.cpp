@@ -7,16 +7,14 @@
 // are answered here and replayed into the core when it is opened.
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "simulator/RegularFile.h"
 #include "simulator/library/SimulatorCoreApi.h"
 
 // Only the entry points leave the library (it is built with hidden visibility).
@@ -33,21 +31,10 @@ namespace {
 // Nothing may escape into the caller's C frames; also the answer when the core cannot be opened.
 constexpr std::int32_t failureCode = 7;
 
-// Appends one line to the call log when QUILLON_SIM_CALL_LOG is set. The open does not wait: a
-// fifo nobody reads drops the line instead of holding the caller.
+// Appends one line to the call log when QUILLON_SIM_CALL_LOG is set.
 void logCall(const std::string& line) {
   const char* path = std::getenv("QUILLON_SIM_CALL_LOG");
-  if (path == nullptr || *path == '\0') return;
-  const int file = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (file < 0) return;
-  const std::string text = line + '\n';
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t count = ::write(file, text.data() + done, text.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    done += static_cast<std::size_t>(count);
-  }
-  ::close(file);
+  if (path != nullptr) quillon::simulator::appendLine(path, line);
 }
 
 template <class Line, class Call>
@@ -69,13 +56,13 @@ std::int32_t guarded(Line&& line, Call&& call) {
 }
 
 struct Core {
-  QuillonSimulatorRegisterDeviceManagerFunction registerDeviceManager;
-  QuillonSimulatorLoadFunction load;
-  QuillonSimulatorSendFunction send;
-  QuillonSimulatorReceiveFunction receive;
-  QuillonSimulatorEnableLoggerFunction enableLogger;
-  QuillonSimulatorSetLsiPathFunction setLsiPath;
-  QuillonSimulatorUnloadFunction unload;
+  RegisterDeviceManagerFunction registerDeviceManager;
+  LoadFunction load;
+  SendXMLMessageFunction send;
+  ReceiveXMLMessageFunction receive;
+  EnableLoggerFunction enableLogger;
+  SetLSIPathFunction setLsiPath;
+  UnloadFunction unload;
 };
 
 // The core's file in this library's own folder; empty when that folder is unknown. A function

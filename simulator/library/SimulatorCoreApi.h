@@ -3,7 +3,9 @@
 
 /* The C interface of the simulator core, the shared library that the stand-in's entry library
    opens on first use. The two libraries may carry different copies of the C++ runtime, so only C
-   types cross; statuses are those of the entry points (7 for a failure inside the core). */
+   types cross; statuses are those of the entry points (7 for a failure inside the core). Each
+   function has the signature of the entry point of the same name, so the entry library holds
+   them with the entry points' own function types (CLI/FeaturesLibraryApi.h). */
 
 #include <stdint.h>
 
@@ -18,15 +20,6 @@ int32_t QuillonSimulatorReceive(uint64_t jobId, uint8_t* buffer, uint64_t* size)
 int32_t QuillonSimulatorEnableLogger(const char* path, uint64_t length, int32_t reserved, int32_t suppress);
 int32_t QuillonSimulatorSetLsiPath(const char* path, uint64_t length);
 int32_t QuillonSimulatorUnload(void);
-
-typedef int32_t (*QuillonSimulatorRegisterDeviceManagerFunction)(void* deviceManager);
-typedef int32_t (*QuillonSimulatorLoadFunction)(int32_t mode);
-typedef int32_t (*QuillonSimulatorSendFunction)(const char* request, uint64_t length, uint64_t* jobId);
-typedef int32_t (*QuillonSimulatorReceiveFunction)(uint64_t jobId, uint8_t* buffer, uint64_t* size);
-typedef int32_t (*QuillonSimulatorEnableLoggerFunction)(const char* path, uint64_t length, int32_t reserved,
-                                                        int32_t suppress);
-typedef int32_t (*QuillonSimulatorSetLsiPathFunction)(const char* path, uint64_t length);
-typedef int32_t (*QuillonSimulatorUnloadFunction)(void);
 
 #ifdef __cplusplus
 }
