@@ -9,14 +9,13 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CLI/cli_system/ConfigurationFiles.h"
 #include "CLI/reply_converter/ReplyConverter.h"
+#include "support/Fifo.h"
 #include "support/ScopedEnvironment.h"
 #include "vesk/core/File.h"
 #include "vesk/core/Strings.h"
@@ -98,19 +97,12 @@ TEST_F(FeaturesInterfaceTest, ACandidateThatIsAFifoIsPassedOver) {
   configure(quillon::test::defaultEntries());
   const std::string fifo = folder.file("library.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  auto loaded = std::async(std::launch::async, [&] {
+  std::string loaded;
+  ASSERT_TRUE(quillon::test::returnsAtOnce(fifo, O_WRONLY, [&] {
     FeaturesInterface features({fifo, library});
-    return errorText(features.getLoadError());
-  });
-  if (loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-    // Every open and read of the fifo waits for a writer: give each an empty one until the load ends.
-    do {
-      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (writer >= 0) ::close(writer);
-    } while (loaded.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-    FAIL() << "checking the fifo did not return";
-  }
-  EXPECT_EQ(loaded.get(), "none");
+    loaded = errorText(features.getLoadError());
+  })) << "checking the fifo did not return";
+  EXPECT_EQ(loaded, "none");
   EXPECT_EQ(calls(), (std::vector<std::string>{"GetVer", "RegisterDeviceManager null", "Load 1", "Unload"}));
 }
 

@@ -8,12 +8,11 @@
 
 #include <boost/filesystem.hpp>
 
-#include <chrono>
 #include <climits>
-#include <future>
 #include <string>
 #include <vector>
 
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 
 namespace cli {
@@ -53,16 +52,12 @@ TEST(ProgramEntry, DebugLogThatIsNoRegularFileIsRefusedAtOnce) {
   ASSERT_GE(reader, 0);
 
   for (const std::string& path : {fifo, readFifo, link, folder.path().string()}) {
-    auto opened = std::async(std::launch::async, [&path] { return openDebugLog(path); });
-    if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      // Give the stuck open its reader so the test can end.
-      const int unblock = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-      opened.wait();
-      if (unblock >= 0) ::close(unblock);
+    bool opened = true;
+    if (!quillon::test::returnsAtOnce(path, O_RDONLY, [&] { opened = openDebugLog(path); })) {
       ADD_FAILURE() << "opening " << path << " did not return";
       continue;
     }
-    EXPECT_FALSE(opened.get()) << path;
+    EXPECT_FALSE(opened) << path;
   }
   ::close(reader);
   EXPECT_FALSE(boost::filesystem::exists(folder.file("target.log")));

@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
-#include <future>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -15,6 +13,7 @@
 #include "CLI/cli_system/BuildSettings.h"
 #include "CLI/cli_system/SystemFeature.h"
 #include "support/ChildProcess.h"
+#include "support/Fifo.h"
 #include "support/LogCapture.h"
 #include "CLI/cli_system/ConfigurationFiles.h"
 
@@ -251,16 +250,9 @@ TEST_F(ConfigurationTest, UnwritableLocationsGiveCode5) {
 TEST_F(ConfigurationTest, FifoAtThePathGivesCode5AtOnce) {
   ASSERT_EQ(mkfifo(configurationPath().c_str(), 0600), 0);
   std::string path = configurationPath();
-  auto loaded = std::async(std::launch::async, [&path] { return SystemFeature("System").loadConfiguration(path); });
-  if (loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-    // Opening the fifo waits for a writer: give it an empty one until the load ends.
-    do {
-      const int writer = ::open(configurationPath().c_str(), O_WRONLY | O_NONBLOCK);
-      if (writer >= 0) ::close(writer);
-    } while (loaded.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-    FAIL() << "loading from the fifo did not return";
-  }
-  const auto error = loaded.get();
+  std::unique_ptr<cli::framework::ErrorResult> error;
+  ASSERT_TRUE(quillon::test::returnsAtOnce(path, O_WRONLY, [&] { error = SystemFeature("System").loadConfiguration(path); }))
+      << "loading from the fifo did not return";
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(messageOf(*error), "Error: Failed to create configuration file: " + configurationPath());
   EXPECT_EQ(error->getErrorCode(), 5);

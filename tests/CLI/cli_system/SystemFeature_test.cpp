@@ -7,11 +7,9 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
-
 #include "CLI/cli_system/BuildSettings.h"
 #include "CLI/cli_system/ConfigurationFiles.h"
+#include "support/Fifo.h"
 #include "vesk/interfaces/cli/cliframework/Framework.h"
 #include "vesk/interfaces/cli/cliframework/ObjectListResult.h"
 
@@ -193,17 +191,10 @@ TEST_F(SystemFeatureTest, SetChecksEachKeysValue) {
 TEST_F(SystemFeatureTest, LibraryPathThatIsAFifoIsRefusedAtOnce) {
   const std::string fifo = folder.file("library.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  auto set = std::async(std::launch::async,
-                        [&] { return feature().run(specWithId(5), setCommand("KorvoSSDFeaturesPath", fifo)); });
-  if (set.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-    // Opening the fifo waits for a writer: give it an empty one until the check ends.
-    do {
-      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (writer >= 0) ::close(writer);
-    } while (set.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-    FAIL() << "checking the fifo did not return";
-  }
-  const auto result = set.get();
+  std::unique_ptr<cli::framework::ResultBase> result;
+  ASSERT_TRUE(quillon::test::returnsAtOnce(
+      fifo, O_WRONLY, [&] { result = feature().run(specWithId(5), setCommand("KorvoSSDFeaturesPath", fifo)); }))
+      << "checking the fifo did not return";
   EXPECT_EQ(result->getErrorCode(), 8);
   EXPECT_EQ(result->outputText(), "Error: Invalid path given for KorvoSSDFeaturesPath property. File must exist.");
   EXPECT_EQ(storedValue("KorvoSSDFeaturesPath"), "");

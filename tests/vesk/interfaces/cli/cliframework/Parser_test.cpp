@@ -80,6 +80,23 @@ class ParserRun : public ::testing::Test {
     return {showDrive, setDrive, showSystem, help};
   }
 
+  // The error (its message, "" when the line parses, and its suggestions), the parsed command as
+  // `describe` writes it and the candidates left.
+  void expectOutcome(const std::unique_ptr<SyntaxErrorResult>& error, const std::string& message,
+                     const Names& suggestions, const std::string& parsed, const Names& remaining) const {
+    if (message.empty()) {
+      EXPECT_EQ(error, nullptr) << error->outputText();
+    } else if (error == nullptr) {
+      ADD_FAILURE() << "parsed without error";
+    } else {
+      const std::string text = error->outputText();
+      EXPECT_EQ(text.substr(0, text.find('\n')), "Syntax Error: " + message);
+      EXPECT_EQ(namesOf(error->getPotentialCommands()), suggestions);
+    }
+    EXPECT_EQ(describe(parser.getParsedCommand()), parsed);
+    EXPECT_EQ(namesOf(candidates), remaining);
+  }
+
   Framework framework;
   std::unique_ptr<FakeFeature> feature;
   CommandCandidateList candidates;
@@ -157,17 +174,7 @@ TEST_F(ParserRun, TransitionsAndFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
     const std::unique_ptr<SyntaxErrorResult> error = parse(c.words);
-    if (c.error.empty()) {
-      EXPECT_EQ(error, nullptr) << error->outputText();
-    } else if (error == nullptr) {
-      ADD_FAILURE() << "parsed without error";
-    } else {
-      const std::string text = error->outputText();
-      EXPECT_EQ(text.substr(0, text.find('\n')), "Syntax Error: " + c.error);
-      EXPECT_EQ(namesOf(error->getPotentialCommands()), c.suggestions);
-    }
-    EXPECT_EQ(describe(parser.getParsedCommand()), c.parsed);
-    EXPECT_EQ(namesOf(candidates), c.remaining);
+    expectOutcome(error, c.error, c.suggestions, c.parsed, c.remaining);
   }
 }
 
@@ -213,17 +220,7 @@ TEST_F(ParserRun, TokensOutsideTheLexersReach) {
     SCOPED_TRACE(Framework::tokenArrayToString(c.tokens));
     candidates = framework.buildCommands();
     const std::unique_ptr<SyntaxErrorResult> error = parser.parse(c.tokens, &candidates);
-    if (c.error.empty()) {
-      EXPECT_EQ(error, nullptr) << error->outputText();
-    } else if (error == nullptr) {
-      ADD_FAILURE() << "parsed without error";
-    } else {
-      const std::string text = error->outputText();
-      EXPECT_EQ(text.substr(0, text.find('\n')), "Syntax Error: " + c.error);
-      EXPECT_EQ(namesOf(error->getPotentialCommands()), c.suggestions);
-    }
-    EXPECT_EQ(describe(parser.getParsedCommand()), c.parsed);
-    EXPECT_EQ(namesOf(candidates), c.remaining);
+    expectOutcome(error, c.error, c.suggestions, c.parsed, c.remaining);
   }
 }
 
