@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "simulator/Document.h"
+#include "simulator/Exchange.h"
 #include "simulator/Statuses.h"
 #include "vesk/core/Attribute.h"
 #include "vesk/core/AttributeMap.h"
@@ -20,8 +21,6 @@ using vesk::core::xml::XmlObject;
 using vesk::core::xml::XmlProperty;
 namespace FeatureStatus = vesk::core::FeatureStatus;
 namespace JobStatus = vesk::interfaces::veski::JobStatus;
-
-bool sameText(const std::string& a, const std::string& b) { return vesk::core::equals(a, b, true); }
 
 void fillStatus(XmlObject& status, const StatusTexts& texts) {
   status.properties.clear();
@@ -48,186 +47,56 @@ XmlObject& outputOf(XmlObject& root) {
   return output;
 }
 
-// The drive's values of one feature as an attribute list; a value its type cannot hold is left out.
-std::unique_ptr<XmlObject> attributeList(const std::vector<const PropertyDefinition*>& definitions, const Drive& drive) {
-  vesk::core::AttributeMap attributes;
-  for (const PropertyDefinition* definition : definitions) {
-    vesk::core::Attribute attribute = definition->attribute();
-    if (attribute.setValueFromString(drive.value(definition->name)) == vesk::core::KitStatus::completedSuccessfully()) {
-      attributes.setAttribute(attribute);
-    }
-  }
-  std::unique_ptr<XmlObject> list = vesk::core::XmlConverter::attributeMapToXml(attributes);
-  list->setAttribute("name", "Korvo SSD");
-  list->setAttribute("key", "Korvo SSD " + drive.value("Index"));
-  return list;
+const FeatureHandlers& featureHandlers() {
+  static const FeatureHandlers handlers = [] {
+    FeatureHandlers all;
+    addShowFeatures(all);
+    addSetFeatures(all);
+    addIdentifyFeatures(all);
+    addMethodFeatures(all);
+    addLogFeatures(all);
+    addEraseFeatures(all);
+    return all;
+  }();
+  return handlers;
 }
 
-// What a drive's log holds: its name and the drive's serial number.
-std::unique_ptr<XmlProperty> logPayload(const std::string& log, const Drive& drive) {
-  const std::string bytes = log + " of " + drive.serialNumber();
-  return vesk::core::XmlConverter::payloadToXml(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                static_cast<std::uint32_t>(bytes.size()));
+Status answer(Exchange& exchange) {
+  if (!exchange.model.knowsFeature(exchange.feature)) return JobStatus::invalidJobName();
+  const Status selected = exchange.selectDrives();
+  if (selected.getCode() != 0) return selected;
+  const auto own = featureHandlers().find({exchange.feature, exchange.method});
+  if (own != featureHandlers().end()) return own->second(exchange);
+  if (exchange.method == "GetProperties") return getCatalogueProperties(exchange);
+  if (exchange.method == "SetProperty") return setCatalogueProperty(exchange);
+  if (exchange.method == "Method") return runGenericMethod(exchange);
+  return JobStatus::invalidMethodType();
 }
 
-// The request as the handlers need it.
-struct Request {
-  std::string feature;
-  std::string method;
-  const XmlObject* root = nullptr;
-  const XmlObject* inputProperties = nullptr;  // the "Properties" object
-  std::vector<Drive*> drives;                // the addressed drives; every drive when none is named
-  bool namedDrives = false;
+// The reply to a request that cannot be answered at all.
+Reply refused(const Status& status, XmlObject& root) {
+  writeStatus(root, status);
+  return Reply();
+}
 
-  bool hasFlag(const std::string& name) const {
-    return std::any_of(root->properties.begin(), root->properties.end(), [&](const auto& property) {
-      return property->getAttribute("name") == name && sameText(property->getAttribute("value"), "true");
-    });
-  }
-};
-
-class Answer {
- public:
-  explicit Answer(DriveModel& model) : model(model) {}
-
-  Reply run(const std::string& text) {
-    const std::unique_ptr<XmlObject> document = readObject(text);
-    if (!document) return finish(text.empty() ? JobStatus::noInputXml() : JobStatus::invalidInput());
-    // A zero byte in a value ("&#0;") would cut the reply short wherever the value is echoed.
-    if (vesk::core::toXmlString(*document).find('\0') != std::string::npos) return finish(JobStatus::invalidInput());
-    request.root = document.get();
-    request.feature = document->getAttribute("name");
-    request.method = document->getAttribute("type");
-    root.setAttribute("name", request.feature);
-    root.setAttribute("type", request.method);
-    if (!model.knowsFeature(request.feature)) return finish(JobStatus::invalidJobName());
-    if (const auto failure = selectDrives()) return finish(*failure);
-    if (request.method == "GetProperties") return finish(getProperties());
-    if (request.method == "SetProperty") return finish(setProperty());
-    if (request.method == "Method") return finish(runMethod());
-    return finish(JobStatus::invalidMethodType());
-  }
-
-  XmlObject& replyRoot() { return root; }
-  const std::string& feature() const { return request.feature; }
-
- private:
-  std::optional<Status> selectDrives() {
-    for (const auto& list : request.root->lists) {
-      if (list->getAttribute("name") != "Devices") continue;
-      request.namedDrives = true;
-      if (list->items.size() != 1 || list->items.front()->properties.size() != 1) return JobStatus::invalidInput();
-      const XmlProperty& identifier = *list->items.front()->properties.front();
-      const std::string kind = identifier.getAttribute("name");
-      const std::string value = identifier.getAttribute("value");
-      Drive* drive = model.find(kind, value);
-      if (drive == nullptr) {
-        return statuses::withDetail(JobStatus::invalidDriveIdentifier(), "no drive has the " + kind + " " + value);
-      }
-      if (std::find(request.drives.begin(), request.drives.end(), drive) == request.drives.end()) {
-        request.drives.push_back(drive);
-      }
-    }
-    for (const auto& object : request.root->objects) {
-      if (object->getAttribute("name") == "Properties") {
-        request.inputProperties = object.get();
-        break;
-      }
-    }
-    if (!request.namedDrives) {
-      for (Drive& drive : model.drives()) request.drives.push_back(&drive);
-    }
-    return std::nullopt;
-  }
-
-  bool isRequested(const PropertyDefinition& definition) const {
-    if (request.inputProperties != nullptr && !request.inputProperties->properties.empty()) {
-      const auto& asked = request.inputProperties->properties;
-      return std::any_of(asked.begin(), asked.end(), [&](const auto& property) {
-        return sameText(property->getAttribute("name"), definition.name);
-      });
-    }
-    if (request.feature == "KorvoSSD" && !request.hasFlag("ShowAll")) return definition.brief;
-    return true;
-  }
-
-  Status getProperties() {
-    XmlObject& output = outputOf(root);
-    for (const Drive* drive : request.drives) {
-      std::vector<const PropertyDefinition*> reported;
-      bool supported = false;
-      for (const PropertyDefinition& definition : model.catalogue()) {
-        if (!definition.belongsTo(request.feature) || drive->values.count(definition.name) == 0) continue;
-        supported = true;
-        if (isRequested(definition)) reported.push_back(&definition);
-      }
-      if (supported) {
-        output.objects.push_back(attributeList(reported, *drive));
-      } else if (request.namedDrives) {
-        return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
-      }
-    }
-    if (output.objects.empty()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
-    return vesk::core::KitStatus::completedSuccessfully();
-  }
-
-  Status setProperty() {
-    if (request.drives.empty() || !request.namedDrives) return FeatureStatus::noDeviceSelected();
-    if (request.drives.size() > 1) return FeatureStatus::multipleDevicesSelected();
-    if (request.inputProperties == nullptr || request.inputProperties->properties.empty()) {
-      return FeatureStatus::noPropertiesSpecifiedForThisFeature();
-    }
-    if (request.inputProperties->properties.size() > 1) return FeatureStatus::tooManyPropertiesSpecifiedForThisFeature();
-    const XmlProperty& property = *request.inputProperties->properties.front();
-    const std::string value = property.getAttribute("value");
-    if (value.empty()) return FeatureStatus::noValueAssociatedWithSpecifiedProperty();
-    Drive& drive = *request.drives.front();
-    const PropertyDefinition* definition = model.definition(request.feature, property.getAttribute("name"));
-    if (definition == nullptr || !definition->settable || drive.values.count(definition->name) == 0) {
-      return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
-    }
-    vesk::core::Attribute attribute = definition->attribute();
-    const Status parsed = attribute.setValueFromString(value);
-    if (parsed != vesk::core::KitStatus::completedSuccessfully()) {
-      return statuses::withDetail(parsed, definition->name + " = " + value);
-    }
-    drive.values[definition->name] = attribute.getValueAsString();
-    changedDrives = true;
-    return vesk::core::KitStatus::completedSuccessfully();
-  }
-
-  Status runMethod() {
-    XmlObject& output = outputOf(root);
-    const Status success = vesk::core::KitStatus::completedSuccessfully();
-    for (const Drive* drive : request.drives) {
-      if (model.isDumpFeature(request.feature)) {
-        XmlObject& data = appendObject(output, request.feature);
-        data.setAttribute("key", drive->value("Index"));
-        data.properties.push_back(logPayload(request.feature, *drive));
-      } else {
-        XmlObject& result = appendObject(output, "Korvo SSD");
-        result.setAttribute("key", drive->value("Index"));
-        appendProperty(result, "Status", success.getMessage());
-      }
-    }
-    return success;
-  }
-
-  Reply finish(const Status& status) {
-    if (status.getCode() != 0) root.objects.clear();  // a failed request reports no output
-    writeStatus(root, status);
-    // The status object goes first among the root's objects.
-    std::rotate(root.objects.begin(), root.objects.end() - 1, root.objects.end());
-    Reply reply;
-    reply.changedDrives = changedDrives;
-    return reply;
-  }
-
-  DriveModel& model;
-  XmlObject root;
-  Request request;
-  bool changedDrives = false;
-};
+// Answers the request into root and puts the status object first among its objects; a failed
+// request reports no output.
+Reply answerInto(DriveModel& model, const Scenario& scenario, const std::string& text, XmlObject& root,
+                 std::string& feature) {
+  const std::unique_ptr<XmlObject> document = readObject(text);
+  if (!document) return refused(text.empty() ? JobStatus::noInputXml() : JobStatus::invalidInput(), root);
+  // A zero byte in a value ("&#0;") would cut the reply short wherever the value is echoed.
+  if (vesk::core::toXmlString(*document).find('\0') != std::string::npos) return refused(JobStatus::invalidInput(), root);
+  Exchange exchange(model, scenario, *document, root);
+  feature = exchange.feature;
+  const Status status = answer(exchange);
+  if (status.getCode() != 0) root.objects.clear();
+  writeStatus(root, status);
+  std::rotate(root.objects.begin(), root.objects.end() - 1, root.objects.end());
+  Reply reply;
+  reply.changedDrives = exchange.changedDrives;
+  return reply;
+}
 
 void applyFault(XmlObject& root, const FeatureFault& fault) {
   if (fault.status) {
@@ -271,10 +140,10 @@ std::string statusReply(const Status& status) {
 }
 
 Reply RequestHandler::handle(const std::string& requestText) {
-  Answer answer(model);
-  Reply reply = answer.run(requestText);
-  XmlObject& root = answer.replyRoot();
-  const FeatureFault* fault = scenario.faultFor(answer.feature());
+  XmlObject root;
+  std::string feature;
+  Reply reply = answerInto(model, scenario, requestText, root, feature);
+  const FeatureFault* fault = scenario.faultFor(feature);
   if (fault != nullptr) {
     applyFault(root, *fault);
     reply.receive = fault->receive;

@@ -109,7 +109,7 @@ TEST_F(Program, EveryFeatureIsRegistered) {
   configure(withLibrary());
   const ProgramRun help = run({"help"});  // the help feature's own command
   EXPECT_EQ(help.status, 0);
-  for (const char* command : {"Version:\n    version ", "System:\n    show ", "    set [-help|-h] [-output|-o (text|nvmxml|json)] -system EnableLog"}) {
+  for (const char* command : {"Version:\n    version ", "System:\n    show ", "KorvoSSD:\n    show ", "    set [-help|-h] [-output|-o (text|nvmxml|json)] -system EnableLog"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command << "\n" << help.out;
   }
 }

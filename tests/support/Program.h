@@ -28,15 +28,18 @@ struct ProgramOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // set in the child only
   std::optional<uid_t> user;                                 // the child's user id
   std::string workingDirectory;
+  std::string input;  // what the child reads on standard input, then the end of input
 };
 
 // Runs the program with the arguments, its output streams caught in files of a folder of its own,
-// and standard input empty.
+// and the options' input on standard input.
 inline ProgramRun runProgram(const std::string& path, const std::vector<std::string>& arguments,
                              const ProgramOptions& options = {}) {
   const TempDir streams;
   const std::string outPath = streams.file("out");
   const std::string errPath = streams.file("err");
+  const std::string inPath = streams.file("in");
+  if (!vesk::core::File::writeText(inPath, options.input, false)) return {};
   std::vector<std::string> words{options.programName.empty() ? path : options.programName};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -46,7 +49,7 @@ inline ProgramRun runProgram(const std::string& path, const std::vector<std::str
   const pid_t child = fork();
   if (child < 0) return {};
   if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(inPath.c_str(), O_RDONLY);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) std::_Exit(125);

@@ -1,0 +1,7 @@
+#include "simulator/Exchange.h"
+
+namespace quillon::simulator {
+
+void addIdentifyFeatures(FeatureHandlers&) {}
+
+}  // namespace quillon::simulator

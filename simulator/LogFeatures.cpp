@@ -1,0 +1,7 @@
+#include "simulator/Exchange.h"
+
+namespace quillon::simulator {
+
+void addLogFeatures(FeatureHandlers&) {}
+
+}  // namespace quillon::simulator

@@ -1,0 +1,7 @@
+#include "simulator/Exchange.h"
+
+namespace quillon::simulator {
+
+void addMethodFeatures(FeatureHandlers&) {}
+
+}  // namespace quillon::simulator
