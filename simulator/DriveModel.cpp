@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -11,6 +12,7 @@
 namespace quillon::simulator {
 
 extern const char* const defaultDrivesJson;
+extern const char* const driveOverlaysJson[];  // ends with null
 
 namespace {
 
@@ -53,6 +55,13 @@ long indexNumber(const std::string& text) {
   return std::stol(significant);
 }
 
+ptree readTree(const std::string& json) {
+  std::istringstream stream(json);
+  ptree tree;
+  boost::property_tree::read_json(stream, tree);
+  return tree;
+}
+
 }  // namespace
 
 Record toRecord(const ptree& node) {
@@ -70,24 +79,47 @@ std::string Drive::value(const std::string& name) const {
   return found == values.end() ? std::string() : found->second;
 }
 
+void DriveModel::addProperties(const ptree& list) {
+  for (const auto& entry : list) {
+    const ptree& item = entry.second;
+    catalogue_.push_back({item.get<std::string>("name"), item.get<std::string>("displayName"),
+                          item.get<std::string>("type"), texts(item.get_child("features")),
+                          item.get("brief", "") == "true", item.get("settable", "") == "true"});
+  }
+}
+
 DriveModel DriveModel::parse(const std::string& json) {
-  std::istringstream stream(json);
-  ptree tree;
-  boost::property_tree::read_json(stream, tree);
+  const ptree tree = readTree(json);
   DriveModel model;
   model.features_ = texts(tree.get_child("features"));
   model.dumpFeatures_ = texts(tree.get_child("dumpFeatures"));
-  for (const auto& entry : tree.get_child("properties")) {
-    const ptree& item = entry.second;
-    model.catalogue_.push_back({item.get<std::string>("name"), item.get<std::string>("displayName"),
-                                item.get<std::string>("type"), texts(item.get_child("features")),
-                                item.get("brief", "") == "true", item.get("settable", "") == "true"});
-  }
+  model.addProperties(tree.get_child("properties"));
   for (const auto& entry : tree.get_child("drives")) model.drives_.push_back(fromTree(entry.second));
   return model;
 }
 
-DriveModel DriveModel::defaults() { return parse(defaultDrivesJson); }
+void DriveModel::overlay(const std::string& json) {
+  const ptree tree = readTree(json);
+  if (const auto properties = tree.get_child_optional("properties")) addProperties(*properties);
+  if (const auto drives = tree.get_child_optional("drives")) {
+    for (const auto& entry : *drives) {
+      const std::string serial = entry.second.get("SerialNumber", "");
+      Drive* drive = find("SerialNumber", serial);
+      if (drive == nullptr) throw std::runtime_error("no default drive has the serial number " + serial);
+      if (const auto values = entry.second.get_child_optional("values")) {
+        for (const auto& [name, value] : toRecord(*values)) drive->values[name] = value;
+      }
+      if (const auto list = entry.second.get_child_optional("namespaces")) drive->namespaces = records(*list);
+      if (const auto list = entry.second.get_child_optional("firmwareSlots")) drive->firmwareSlots = records(*list);
+    }
+  }
+}
+
+DriveModel DriveModel::defaults() {
+  DriveModel model = parse(defaultDrivesJson);
+  for (const char* const* overlay = driveOverlaysJson; *overlay != nullptr; ++overlay) model.overlay(*overlay);
+  return model;
+}
 
 DriveModel DriveModel::generated(std::size_t count, std::size_t properties) {
   DriveModel model = defaults();

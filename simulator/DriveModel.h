@@ -46,7 +46,8 @@ struct Drive {
 
 class DriveModel {
  public:
-  // Two NVMe drives and one SATA drive.
+  // Two NVMe drives and one SATA drive: DefaultDrives.json with the properties and values that
+  // each family of request features adds in drives/<family>.json.
   static DriveModel defaults();
   // The default catalogue with `count` drives of `properties` properties each.
   static DriveModel generated(std::size_t count, std::size_t properties);
@@ -70,6 +71,10 @@ class DriveModel {
 
  private:
   static DriveModel parse(const std::string& json);
+  // Adds a family's properties and drive values ({"properties": [...], "drives": [{"SerialNumber":
+  // ..., "values": {...}, "namespaces": [...], "firmwareSlots": [...]}]}).
+  void overlay(const std::string& json);
+  void addProperties(const boost::property_tree::ptree& list);
 
   std::vector<std::string> features_;
   std::vector<std::string> dumpFeatures_;
