@@ -45,15 +45,7 @@ bool hasFoundPart(const CommandPartList& parts, const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Words are separated by zero bytes, as in an argument vector.
-  std::vector<std::string> words(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      words.emplace_back();
-    } else {
-      words.back() += static_cast<char>(data[i]);
-    }
-  }
+  std::vector<std::string> words = quillon::fuzz::splitAtZeroBytes(data, size);
   if (size == 0) words.clear();
 
   CommandCandidateList candidates = framework().buildCommands();

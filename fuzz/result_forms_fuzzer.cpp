@@ -24,20 +24,6 @@ using namespace cli::framework;
 
 namespace {
 
-// The input as texts separated by zero bytes, always at least four.
-std::vector<std::string> texts(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> words(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      words.emplace_back();
-    } else {
-      words.back() += static_cast<char>(data[i]);
-    }
-  }
-  words.resize(std::max<std::size_t>(words.size(), 4));
-  return words;
-}
-
 PropertyListResult propertyList(const std::vector<std::string>& words) {
   PropertyListResult list;
   list.setName(words[0]);
@@ -70,7 +56,8 @@ HelpResult help(const std::vector<std::string>& words) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quillon::fuzz::prepareLogging();
-  const std::vector<std::string> words = texts(data, size);
+  std::vector<std::string> words = quillon::fuzz::splitAtZeroBytes(data, size);
+  words.resize(std::max<std::size_t>(words.size(), 4));  // the builders below take four texts at least
 
   const SimpleResult simple(words[0]);
   const ErrorResult error(201, words[0], words[1]);
