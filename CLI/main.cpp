@@ -1,11 +1,11 @@
 // The program: one command per process. main checks for root, turns the debug log on when the
 // configuration asks for it, runs the command through the framework, prints its one result and
-// ends with its code.
+// ends with its code, or with a failure when the result did not reach standard output.
 
 #include <cstdint>
-#include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,18 +37,18 @@ void configureLogging() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::reserveStandardDescriptors();
   const std::string programName = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  const std::string shortName = cli::shortProgramName(programName);
   if (!vesk::core::isRoot()) {
     const vesk::core::Status status = vesk::core::FeatureStatus::requiresAdminPrivileges();
-    std::cout << programName << " " << status.getMessage() << std::endl;
-    return status.getCode();
+    return cli::finishRun(shortName, programName + " " + status.getMessage(), status.getCode());
   }
 
   vesk::core::initLogging();
   configureLogging();
   if (const auto* failure = cli::system::getConfigurationError()) {
-    std::cout << failure->outputText() << std::endl;
-    return cli::exitStatus(failure->getErrorCode());
+    return cli::finishRun(shortName, failure->outputText(), failure->getErrorCode());
   }
   VESK_LOG(vesk::core::Severity::debug, "Tool Version: " + cli::version::toolVersion);
 
@@ -71,10 +71,12 @@ int main(int argc, char** argv) {
   }
 
   std::int32_t code = 0;
+  std::optional<std::string> line;
   if (result) {
     code = result->getErrorCode();
-    std::cout << result->output() << std::endl;
+    line = result->output();
   }
+  const int status = cli::finishRun(shortName, line, code);
   VESK_LOG(vesk::core::Severity::debug, "Exit Code: " + vesk::core::toString(code));
-  return cli::exitStatus(code);
+  return status;
 }

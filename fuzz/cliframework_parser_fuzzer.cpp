@@ -1,10 +1,12 @@
 // Command lines are outside input: lexing and parsing any list of words against the registered
-// commands must end in a result or a syntax error, never in a crash or a hang.
+// commands must end in a result or a syntax error, never in a crash or a hang, and the XML and
+// JSON forms of a syntax error, which quote the words, are documents their readers accept.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "fuzz/DocumentCheck.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/ArgumentVector.h"
 #include "tests/support/FakeFeature.h"
@@ -43,15 +45,7 @@ bool hasFoundPart(const CommandPartList& parts, const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Words are separated by zero bytes, as in an argument vector.
-  std::vector<std::string> words(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      words.emplace_back();
-    } else {
-      words.back() += static_cast<char>(data[i]);
-    }
-  }
+  std::vector<std::string> words = quillon::fuzz::splitAtZeroBytes(data, size);
   if (size == 0) words.clear();
 
   CommandCandidateList candidates = framework().buildCommands();
@@ -68,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (error != nullptr) {
     check(error->getErrorCode() == 201);
     check(!error->outputText().empty());
+    quillon::fuzz::checkDocumentForms(*error);
     error->setOutputOption(parsed.options);
     error->output();
     return 0;
@@ -78,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& target : parsed.targets) check(hasFoundPart(candidate.spec.targets, target.first));
     for (const auto& property : parsed.properties) check(hasFoundPart(candidate.spec.properties, property.first));
     const std::unique_ptr<SyntaxErrorResult> valueError = parser.checkPartValues(candidate.spec);
-    if (valueError != nullptr) check(valueError->getErrorCode() == 201);
+    if (valueError == nullptr) continue;
+    check(valueError->getErrorCode() == 201);
+    quillon::fuzz::checkDocumentForms(*valueError);
   }
   return 0;
 }

@@ -21,6 +21,7 @@ using quillon::test::Entries;
 using quillon::test::ProgramOptions;
 using quillon::test::ProgramRun;
 using quillon::test::runProgram;
+using quillon::test::StandardOutput;
 using quillon::test::withValue;
 
 constexpr char program[] = QUILLON_PROGRAM;
@@ -77,11 +78,45 @@ TEST_F(Program, NotRootPrintsTheRefusalAndCreatesNothing) {
   ProgramOptions other;
   other.user = 65534;
   other.programName = "./quillon";
-  const ProgramRun refused = run({"version"}, other, publicCopy());
+  const std::string copy = publicCopy();
+  const ProgramRun refused = run({"version"}, other, copy);
   EXPECT_EQ(refused.status, 238);
   EXPECT_EQ(refused.out, "./quillon Requires admin privileges.\n");
   EXPECT_TRUE(boost::filesystem::is_empty(installation));
   EXPECT_FALSE(boost::filesystem::exists(folder.file("calls.log")));
+
+  other.output = StandardOutput::deviceFull;
+  const ProgramRun unwritten = run({"version"}, other, copy);
+  EXPECT_EQ(unwritten.status, 238);
+  EXPECT_EQ(unwritten.err, "quillon: write error: No space left on device\n");
+}
+
+// A result that does not reach standard output fails the run: one line on standard error names
+// the failure, and the exit status is 1 where the result's own code is 0. The debug log is on, so
+// a file stays open through the run that must not take the place of a closed standard output.
+TEST_F(Program, ResultThatCannotBeWrittenFailsTheRun) {
+  configure(withValue(withLibrary(), "EnableLog", "true"));
+  const std::pair<StandardOutput, std::string> failures[] = {
+      {StandardOutput::deviceFull, "quillon: write error: No space left on device\n"},
+      {StandardOutput::closed, "quillon: write error: Bad file descriptor\n"},
+  };
+  const std::vector<std::string> commands[] = {
+      {"version"}, {"help"}, {"show", "-system"}, {"show", "-korvossd", "0"}, {"show", "-system", "-o", "json"},
+  };
+  for (const auto& command : commands) {
+    const std::string line = vesk::core::join(command, " ");
+    const ProgramRun written = run(command);
+    EXPECT_FALSE(written.out.empty()) << line;
+    EXPECT_EQ(written.err, "") << line;
+    for (const auto& [output, message] : failures) {
+      ProgramOptions options;
+      options.output = output;
+      options.programName = "/usr/local/sbin/quillon";
+      const ProgramRun failed = run(command, options);
+      EXPECT_EQ(failed.status, written.status == 0 ? 1 : written.status) << line;
+      EXPECT_EQ(failed.err, message) << line;
+    }
+  }
 }
 
 TEST_F(Program, CommandLinesAndTheirExitCodes) {

@@ -21,8 +21,10 @@ inline bool commandAccepts(const std::string& command, const std::string& text) 
   return written && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The bytes are decoded as strict UTF-8 first: Python's text input would take bytes that are no
+// UTF-8 as stand-ins, and its json module lets encoded surrogates through.
 inline bool parsesAsJson(const std::string& text) {
-  return commandAccepts("python3 -c 'import json,sys; json.load(sys.stdin)'", text);
+  return commandAccepts("python3 -c 'import json,sys; json.loads(sys.stdin.buffer.read().decode(\"utf-8\"))'", text);
 }
 
 inline bool parsesAsXml(const std::string& text) { return commandAccepts("xmllint --noout -", text); }

@@ -23,8 +23,13 @@ struct ProgramRun {
   std::string err;
 };
 
+// Where the program's standard output goes: a file whose text the run returns, a full device,
+// or nowhere (closed).
+enum class StandardOutput { caught, deviceFull, closed };
+
 struct ProgramOptions {
   std::string programName;                                   // argv[0]; the path when empty
+  StandardOutput output = StandardOutput::caught;
   std::vector<std::pair<std::string, std::string>> environment;  // set in the child only
   std::optional<uid_t> user;                                 // the child's user id
   std::string workingDirectory;
@@ -53,6 +58,11 @@ inline ProgramRun runProgram(const std::string& path, const std::vector<std::str
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) std::_Exit(125);
+    if (options.output == StandardOutput::deviceFull) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      if (full < 0 || dup2(full, 1) < 0) std::_Exit(125);
+    }
+    if (options.output == StandardOutput::closed) ::close(1);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) std::_Exit(125);
     if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) std::_Exit(125);

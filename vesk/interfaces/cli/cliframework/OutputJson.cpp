@@ -2,6 +2,7 @@
 
 #include "vesk/interfaces/cli/cliframework/CliFrameworkTypes.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
+#include "vesk/interfaces/cli/cliframework/Utf8.h"
 
 namespace cli::framework {
 
@@ -9,7 +10,7 @@ std::string escapeJson(const std::string& text) {
   static const char hex[] = "0123456789ABCDEF";
   std::string escaped;
   escaped.reserve(text.size());
-  for (const char c : text) {
+  for (const char c : withValidUtf8(text)) {
     switch (c) {
       case '\b': escaped += "\\b"; break;
       case '\f': escaped += "\\f"; break;

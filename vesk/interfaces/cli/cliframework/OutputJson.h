@@ -7,7 +7,8 @@
 namespace cli::framework {
 
 // Backslash escapes for the named control characters, "/", the double quote and the backslash;
-// other bytes below 0x20 as \u00XX; every other byte unchanged.
+// other bytes below 0x20 as \u00XX; each byte sequence that is not well-formed UTF-8 as U+FFFD,
+// so the document is UTF-8 whatever the text holds; everything else unchanged.
 std::string escapeJson(const std::string& text);
 
 // A property value as JSON: a decimal number bare, true and false (in any case) as the

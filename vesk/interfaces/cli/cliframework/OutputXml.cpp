@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "vesk/interfaces/cli/cliframework/Utf8.h"
+
 namespace cli::framework {
 
 namespace {
@@ -16,13 +18,14 @@ bool isNonCharacterAt(const std::string& text, std::size_t at) {
   return text.compare(at, 3, "\xEF\xBF\xBE") == 0 || text.compare(at, 3, "\xEF\xBF\xBF") == 0;
 }
 
-std::string escapeXml(const std::string& text, bool attribute) {
+std::string escapeXml(const std::string& raw, bool attribute) {
+  const std::string text = withValidUtf8(raw);
   std::string escaped;
   escaped.reserve(text.size());
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
     if (isNonCharacterAt(text, at)) {
-      escaped += "\xEF\xBF\xBD";
+      escaped += replacementCharacter;
       at += 2;
     } else if (c == '&') {
       escaped += "&amp;";
@@ -33,47 +36,12 @@ std::string escapeXml(const std::string& text, bool attribute) {
     } else if (c == '"' && attribute) {
       escaped += "&quot;";
     } else if (forbiddenInXml(c)) {
-      escaped += "\xEF\xBF\xBD";
+      escaped += replacementCharacter;
     } else {
       escaped += c;
     }
   }
   return escaped;
-}
-
-// One UTF-8 sequence read from text at position at: its code point and its length in bytes, or
-// the length 0 when the bytes there are no well-formed sequence.
-struct CodePoint {
-  std::uint32_t value;
-  std::size_t length;
-};
-
-CodePoint decodeUtf8(const std::string& text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  std::uint32_t value = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return {0, 0};
-  }
-  if (at + length > text.size()) return {0, 0};
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return {0, 0};
-    value = (value << 6) | (next & 0x3F);
-  }
-  static const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {0, 0};
-  return {value, length};
 }
 
 bool inRanges(std::uint32_t c, const std::uint32_t (*ranges)[2], std::size_t count) {
@@ -111,16 +79,11 @@ std::string xmlName(const std::string& text) {
   std::string name;
   name.reserve(text.size() + 1);
   for (std::size_t at = 0; at < text.size();) {
-    const CodePoint c = decodeUtf8(text, at);
-    if (c.length == 0) {
-      name += '_';
-      ++at;
-      continue;
-    }
-    if (!isNameChar(c.value)) {
+    const Utf8Sequence c = readUtf8(text, at);
+    if (!c.wellFormed || !isNameChar(c.codePoint)) {
       name += '_';
     } else {
-      if (name.empty() && !isNameStart(c.value)) name += '_';
+      if (name.empty() && !isNameStart(c.codePoint)) name += '_';
       name.append(text, at, c.length);
     }
     at += c.length;

@@ -8,16 +8,18 @@
 namespace cli::framework {
 
 // Element content: "&", "<" and ">" as entities; characters that XML 1.0 cannot carry (below
-// 0x20 except tab, line feed and carriage return, and U+FFFE and U+FFFF) as U+FFFD.
+// 0x20 except tab, line feed and carriage return, and U+FFFE and U+FFFF) and each byte sequence
+// that is not well-formed UTF-8 as U+FFFD.
 std::string escapeXmlContent(const std::string& text);
 
 // Attribute values between double quotes: "&", "<" and the double quote as entities; the same
-// characters as U+FFFD.
+// characters and byte sequences as U+FFFD.
 std::string escapeXmlAttribute(const std::string& text);
 
-// An element name made from a text: every character that cannot stand in an XML name becomes
-// "_", and "_" goes in front of a name that cannot start with its first character or is empty.
-// Device property names come from the features library, so nothing else vouches for them.
+// An element name made from a text: every character that cannot stand in an XML name, and each
+// byte sequence that is not well-formed UTF-8, becomes "_", and "_" goes in front of a name that
+// cannot start with its first character or is empty. Device property names come from the
+// features library, so nothing else vouches for them.
 std::string xmlName(const std::string& text);
 
 }  // namespace cli::framework

@@ -34,6 +34,49 @@ TEST(OutputJson, EscapeJson) {
   EXPECT_TRUE(parsesAsJson("\"" + escapeJson(awkward) + "\""));
 }
 
+// Texts as drives report them: every byte sequence that is not UTF-8 becomes one U+FFFD in both
+// formats (one for each byte that cannot start or continue the sequence read so far), and the
+// documents made of them are read by the parsers; well-formed text passes unchanged.
+TEST(OutputFormats, TextThatIsNotUtf8BecomesReplacementCharacters) {
+  const std::string r = "\xEF\xBF\xBD";
+  // a umlaut, euro sign, a Han character, an emoji, U+10FFFF and U+FFFD itself
+  const std::string valid = "\xC3\xA4\xE2\x82\xAC\xE6\xB8\xA9\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF" + r;
+  // the first and last code points of each length, and those around the surrogates
+  const std::string boundaries =
+      "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"lone continuation byte", "a\x80z", "a" + r + "z"},
+      {"continuation bytes after a whole sequence", "\xC3\xA4\xA4\xBF", "\xC3\xA4" + r + r},
+      {"overlong two-byte form", "\xC0\xAF" "x", r + r + "x"},
+      {"overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+      {"overlong four-byte form", "\xF0\x8F\xBF\xBF", r + r + r + r},
+      {"sequence cut at the end", "ab\xE2\x82", "ab" + r},
+      {"four-byte sequence cut at the end", "ab\xF0\x9F\x98", "ab" + r},
+      {"lead byte alone at the end", "ab\xC3", "ab" + r},
+      {"sequence cut by a letter", "\xE2\x82x\xF0\x9Fy", r + "x" + r + "y"},
+      {"surrogate", "\xED\xA0\x80", r + r + r},
+      {"surrogate pair in two sequences", "\xED\xA0\xBD\xED\xB8\x80", r + r + r + r + r + r},
+      {"bytes FE and FF", "\xFE\xFF" "a\xFF", r + r + "a" + r},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+      {"bytes C1 and F5", "\xC1\xF5", r + r},
+      {"valid multi-byte text", valid, valid},
+      {"boundaries of every sequence length", boundaries, boundaries},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escapeJson(c.text), c.written) << c.what;
+    EXPECT_EQ(escapeXmlContent(c.text), c.written) << c.what;
+    EXPECT_EQ(escapeXmlAttribute(c.text), c.written) << c.what;
+    EXPECT_TRUE(parsesAsJson("{\"" + escapeJson(c.text) + "\":" + jsonValue(c.text) + "}")) << c.what;
+    EXPECT_TRUE(parsesAsXml("<r a=\"" + escapeXmlAttribute(c.text) + "\">" + escapeXmlContent(c.text) + "</r>"))
+        << c.what;
+  }
+}
+
 TEST(OutputJson, ValuesAreBareOnlyWhenJsonReadsThemSo) {
   struct Case {
     const char* text;
@@ -65,10 +108,10 @@ TEST(OutputXml, Escaping) {
       {"line\nnext\ttab\r", "line\nnext\ttab\r", "line\nnext\ttab\r"},
       {"bell\x07", "bell\xEF\xBF\xBD", "bell\xEF\xBF\xBD"},
       {"\xC3\xA4", "\xC3\xA4", "\xC3\xA4"},
-      // U+FFFE and U+FFFF are no XML characters; U+FFFD, U+FFFC and a cut sequence are left alone.
+      // U+FFFE and U+FFFF are no XML characters; U+FFFD and U+FFFC are left alone.
       {"a\xEF\xBF\xBE\xEF\xBF\xBF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
       {"\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC"},
-      {"x\xEF\xBF", "x\xEF\xBF", "x\xEF\xBF"},
+      {"a<\xFF\"", "a&lt;\xEF\xBF\xBD\"", "a&lt;\xEF\xBF\xBD&quot;"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(escapeXmlContent(c.text), c.content);
@@ -125,6 +168,10 @@ TEST(ParserCheck, RefusesBrokenForms) {
   EXPECT_FALSE(parsesAsJson("{\"a\":\"b\nc\"}"));
   EXPECT_FALSE(parsesAsJson("[-]"));
   EXPECT_FALSE(parsesAsXml("<r>a<b</r>"));
+  for (const std::string bad : {"\xFF", "\x80", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF"}) {
+    EXPECT_FALSE(parsesAsJson("[\"" + bad + "\"]")) << bad;
+    EXPECT_FALSE(parsesAsXml("<r>" + bad + "</r>")) << bad;
+  }
   EXPECT_TRUE(parsesAsJson("{\"a\":1}"));
   EXPECT_TRUE(parsesAsXml("<r>a</r>"));
 }
