@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
     return cli::finishRun(shortName, programName + " " + status.getMessage(), status.getCode());
   }
 
+  // Before the features-library interface is made: its destructor logs at exit, which reaches the
+  // log only from objects made after the log's set-up.
   vesk::core::initLogging();
   configureLogging();
   if (const auto* failure = cli::system::getConfigurationError()) {

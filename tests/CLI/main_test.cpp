@@ -5,6 +5,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,51 @@ TEST_F(Program, LoadErrorsLeaveTheOtherCommandsWorking) {
       EXPECT_EQ(run(command).status, 0) << path << " " << command.front();
     }
   }
+}
+
+// A library that did not load cleanly leaves records for the end of the run (the interface's
+// destructor, at exit): neither they nor the switches may change how a run ends.
+TEST_F(Program, EveryLibraryAndSwitchEndsTheRunWithTheStatusOfItsResult) {
+  const std::string libraries[] = {featuresLibrary, QUILLON_FEATURES_WRONG_VERSION, QUILLON_FEATURES_WITHOUT_LOAD,
+                                   QUILLON_FEATURES_WITHOUT_OPTIONAL};
+  const struct {
+    std::vector<std::string> command;
+    int status;
+  } commands[] = {
+      {{"version"}, 0},
+      {{"help"}, 0},
+      {{"show", "-system"}, 0},
+      {{"show", "-korvossd", "0"}, 201},  // a syntax error while the program has no device commands
+  };
+  for (const std::string& library : libraries) {
+    for (const char* enableLog : {"true", "false"}) {
+      for (const char* enableLsiAdapter : {"true", "false"}) {
+        configure(withValue(withValue(withLibrary(library), "EnableLog", enableLog), "EnableLSIAdapter",
+                            enableLsiAdapter));
+        for (const auto& c : commands) {
+          const ProgramRun ran = run(c.command);
+          EXPECT_EQ(ran.status, c.status) << library << " EnableLog " << enableLog << " EnableLSIAdapter "
+                                          << enableLsiAdapter << ": " << vesk::core::join(c.command, " ");
+          EXPECT_FALSE(ran.out.empty()) << library << ": " << c.command.front();
+        }
+      }
+    }
+  }
+}
+
+// The interface looks for Unload when it is destroyed at exit; the log, set up before it, is
+// still open then.
+TEST_F(Program, MissingUnloadIsLoggedAtExit) {
+  configure(withValue(withLibrary(QUILLON_FEATURES_WITHOUT_OPTIONAL), "EnableLog", "true"));
+  EXPECT_EQ(run({"version"}).status, 0);
+  const std::string text = vesk::core::File::readText(folder.file("debug.log"));
+  const std::vector<std::string> records = lines(text);
+  ASSERT_GE(records.size(), 2u) << text;
+  EXPECT_NE(records[records.size() - 2].find("main: Exit Code: 0"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(
+      records.back(),
+      std::regex(R"(\[error\] Connection_DLL_Linux\.cpp\(\d+\) loadFunction: Failed to load Unload\. OS error: .)")))
+      << text;
 }
 
 TEST_F(Program, WithoutAConfiguredPathTheLibraryIsSoughtBesideTheProgramFirst) {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -15,10 +17,11 @@
 
 namespace quillon::test {
 
-// What a program run left: its exit status (-1 when it did not exit normally) and its two
-// output streams.
+// What a program run left: its exit status (-1 when it did not exit normally), the signal that
+// ended it (0 when none did) and its two output streams.
 struct ProgramRun {
   int status = -1;
+  int signal = 0;
   std::string out;
   std::string err;
 };
@@ -36,10 +39,11 @@ struct ProgramOptions {
   std::string input;  // what the child reads on standard input, then the end of input
 };
 
-// Runs the program with the arguments, its output streams caught in files of a folder of its own,
-// and the options' input on standard input.
-inline ProgramRun runProgram(const std::string& path, const std::vector<std::string>& arguments,
-                             const ProgramOptions& options = {}) {
+namespace detail {
+
+// The run itself, unchecked.
+inline ProgramRun spawnProgram(const std::string& path, const std::vector<std::string>& arguments,
+                               const ProgramOptions& options) {
   const TempDir streams;
   const std::string outPath = streams.file("out");
   const std::string errPath = streams.file("err");
@@ -71,9 +75,42 @@ inline ProgramRun runProgram(const std::string& path, const std::vector<std::str
   }
   ProgramRun run;
   int status = 0;
-  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (waitpid(child, &status, 0) == child) {
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  }
   run.out = vesk::core::File::readText(outPath);
   run.err = vesk::core::File::readText(errPath);
+  return run;
+}
+
+}  // namespace detail
+
+// What a run must show whatever it did: it ended by exiting, not by a signal, and its standard
+// error holds none of the texts with which the C++ runtime, the C library or a sanitizer report
+// a fault (a program may print the result and still die of one at exit).
+inline ::testing::AssertionResult endedCleanly(const ProgramRun& run) {
+  if (run.status < 0) {
+    return ::testing::AssertionFailure() << "did not exit normally (signal " << run.signal << ")\n" << run.err;
+  }
+  for (const char* text : {"terminate called", "double free", "corrupted", "free(): ", "malloc(): ",
+                           "stack smashing", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                           "WARNING: ThreadSanitizer", "runtime error:"}) {
+    if (run.err.find(text) != std::string::npos) {
+      return ::testing::AssertionFailure() << "standard error reports \"" << text << "\"\n" << run.err;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Runs the program with the arguments, its output streams caught in files of a folder of its own
+// and the options' input on standard input; every run is checked to have ended cleanly.
+inline ProgramRun runProgram(const std::string& path, const std::vector<std::string>& arguments,
+                             const ProgramOptions& options = {}) {
+  ProgramRun run = detail::spawnProgram(path, arguments, options);
+  std::string command = path;
+  for (const auto& argument : arguments) command += " " + argument;
+  EXPECT_TRUE(endedCleanly(run)) << command;
   return run;
 }
 

@@ -1,5 +1,7 @@
 #include "vesk/core/Logging.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -42,6 +44,12 @@ LoggingState& state() {
   return instance;
 }
 
+// The log takes records only between its first set-up and the start of exit, and only while it
+// is switched on. Constant-initialised atomics are never destroyed, so a log site may read them
+// whenever it runs, static destruction included.
+std::atomic<bool> logOpen{false};
+std::atomic<bool> switchedOn{false};
+
 // Compared in 64 bits: a level above the largest int must pass nothing, not everything.
 void installFilter(std::uint32_t level) {
   logging::core::get()->set_filter([level](const logging::attribute_value_set& values) {
@@ -67,12 +75,56 @@ void formatLine(const logging::record_view& record, logging::formatting_ostream&
   out << "] " << record[logging::expressions::smessage];
 }
 
+logging::record openRecord(Severity severity) {
+  return logging::trivial::logger::get().open_record(
+      logging::keywords::severity = static_cast<logging::trivial::severity_level>(severity));
+}
+
+void pushRecord(logging::record&& record, const std::string& text) {
+  {
+    logging::record_ostream stream(record);
+    stream << text;
+    stream.flush();
+  }
+  logging::trivial::logger::get().push_record(std::move(record));
+}
+
+// Writes one record when the log takes it, building its text only then. A record that cannot be
+// written is dropped: logging never ends a run, and log sites stand in destructors too.
+template <class MakeText>
+bool writeAccepted(Severity severity, MakeText&& makeText, std::string* written) noexcept {
+  if (!detail::loggingEnabled()) return false;
+  try {
+    logging::record record = openRecord(severity);
+    if (!record) return false;
+    std::string line = makeText();
+    pushRecord(std::move(record), line);
+    if (written != nullptr) *written = std::move(line);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void closeAtExit() { logOpen = false; }
+
+// Boost.Log makes much of what a record passes through on its first use and destroys it at exit
+// in reverse order of making. One record through the whole path (no stream is attached yet) makes
+// all of it now, so the close registered after it comes first at exit: objects made after the
+// first set-up still log from their destructors, those made before it log nothing at exit.
+bool openUntilExit() {
+  if (auto record = openRecord(Severity::trace)) pushRecord(std::move(record), std::string());
+  logOpen = std::atexit(&closeAtExit) == 0;
+  return true;
+}
+
 }  // namespace
 
 void initLogging() {
   LoggingState& s = state();
+  switchedOn = false;
   auto core = logging::core::get();
-  core->set_logging_enabled(false);
+  core->set_logging_enabled(true);  // switchedOn is the switch
   if (s.sink) {
     // A second set-up replaces the first instead of doubling records. The old backend's streams
     // go with it, so the flags must no longer say they are attached.
@@ -92,11 +144,13 @@ void initLogging() {
   sink->set_formatter(&formatLine);
   core->add_sink(sink);
   s.sink = sink;
+  static const bool opened = openUntilExit();
+  static_cast<void>(opened);
 }
 
-void enableLogging() { logging::core::get()->set_logging_enabled(true); }
+void enableLogging() { switchedOn = true; }
 
-void disableLogging() { logging::core::get()->set_logging_enabled(false); }
+void disableLogging() { switchedOn = false; }
 
 void setLogFile(const std::string& path, bool append) {
   LoggingState& s = state();
@@ -194,33 +248,10 @@ std::string logSiteText(std::string_view sourcePath, std::uint32_t line, std::st
 
 namespace detail {
 
-bool loggingEnabled() { return logging::core::get()->get_logging_enabled(); }
-
-namespace {
-
-logging::record openRecord(Severity severity) {
-  return logging::trivial::logger::get().open_record(
-      logging::keywords::severity = static_cast<logging::trivial::severity_level>(severity));
-}
-
-void pushRecord(logging::record&& record, const std::string& text) {
-  {
-    logging::record_ostream stream(record);
-    stream << text;
-    stream.flush();
-  }
-  logging::trivial::logger::get().push_record(std::move(record));
-}
-
-}  // namespace
+bool loggingEnabled() { return logOpen && switchedOn; }
 
 bool writeRecord(Severity severity, RecordText text, const void* context, std::string* written) {
-  logging::record record = openRecord(severity);
-  if (!record) return false;
-  std::string line = text(context);
-  pushRecord(std::move(record), line);
-  if (written != nullptr) *written = std::move(line);
-  return true;
+  return writeAccepted(severity, [&] { return text(context); }, written);
 }
 
 void writeFatalLine(const std::string& siteText) {
@@ -232,18 +263,13 @@ void writeFatalLine(const std::string& siteText) {
 
 FunctionTrace::FunctionTrace(std::string file, std::uint32_t line, std::string function)
     : file(std::move(file)), function(std::move(function)) {
-  if (!detail::loggingEnabled()) return;
-  if (auto record = detail::openRecord(Severity::debug)) {
-    detail::pushRecord(std::move(record),
-                       this->file + "(" + std::to_string(line) + ") " + this->function + ": Entering");
-  }
+  writeAccepted(
+      Severity::debug, [&] { return this->file + "(" + std::to_string(line) + ") " + this->function + ": Entering"; },
+      nullptr);
 }
 
 FunctionTrace::~FunctionTrace() {
-  if (!detail::loggingEnabled()) return;
-  if (auto record = detail::openRecord(Severity::debug)) {
-    detail::pushRecord(std::move(record), file + " " + function + ": Exiting");
-  }
+  writeAccepted(Severity::debug, [this] { return file + " " + function + ": Exiting"; }, nullptr);
 }
 
 }  // namespace vesk::core

@@ -12,6 +12,9 @@ namespace vesk::core {
 // Severity values of the kit log; the numbers are those of Boost.Log's trivial severities.
 enum class Severity : int { trace = 0, debug = 1, info = 2, warning = 3, error = 4, fatal = 5 };
 
+// Sets the log up, switched off. It takes records from the first set-up until exit begins: an
+// object made after that set-up may still log from its destructor at exit, what runs later at
+// exit is dropped.
 void initLogging();
 void enableLogging();
 void disableLogging();

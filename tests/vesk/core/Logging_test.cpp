@@ -1,11 +1,13 @@
 #include "vesk/core/Logging.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace vesk::core {
@@ -55,6 +57,16 @@ class LoggingTest : public ::testing::Test {
 void errorSite() { VESK_LOG_AT(Severity::error, 12, "an error"); }
 const std::string errorLine = "[error] Logging_test.cpp(12) errorSite: an error\n";
 void fatalSite() { VESK_LOG_AT(Severity::fatal, 36, "boom"); }
+
+// Made before main, so destroyed at exit after everything the log is made of.
+struct LogsWhenDestroyed {
+  bool armed = false;
+  ~LogsWhenDestroyed() {
+    if (armed) VESK_LOG_AT(Severity::error, 5, "made before the log");
+  }
+} madeBeforeTheLog;
+
+void atExitSite() { VESK_LOG_AT(Severity::error, 9, "registered after the log"); }
 
 TEST(LogNames, FileAndFunction) {
   EXPECT_EQ(logFunctionName("vesk::core::Payload::createBuffer"), "createBuffer");
@@ -252,6 +264,20 @@ TEST_F(LoggingTest, MemoryLogClear) {
   EXPECT_EQ(getMemoryLog()->str(), "");
   errorSite();
   EXPECT_EQ(withoutTimes(getMemoryLog()->str()), errorLine);
+}
+
+// What runs at exit after the log was set up still reaches it; what runs after the log's own
+// objects are gone is dropped, and neither ends the process with a fault.
+TEST_F(LoggingTest, RecordsAtExitReachTheLogOrAreDropped) {
+  useLogFile();
+  enableLogging();
+  const int status = quillon::test::runInChild([]() -> int {
+    madeBeforeTheLog.armed = true;
+    std::atexit(&atExitSite);
+    std::exit(3);
+  });
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(withoutTimes(readFile(logPath)), "[error] Logging_test.cpp(9) atExitSite: registered after the log\n");
 }
 
 TEST_F(LoggingTest, MessageBuiltOnlyWhenAccepted) {
