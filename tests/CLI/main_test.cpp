@@ -5,6 +5,9 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,75 @@ TEST_F(Program, ConfigurationThatCannotBeUsedEndsTheRun) {
   const ProgramRun corrupted = run({"version"});
   EXPECT_EQ(corrupted.status, 12);
   EXPECT_FALSE(corrupted.out.empty());
+}
+
+// Scripts change the configuration side by side: every change a run reports stays in the file,
+// also while other runs create the file with its defaults.
+TEST_F(Program, ConcurrentChangesAreAllKept) {
+  constexpr int rounds = 10;
+  constexpr int logFileRuns = 24;
+  const std::vector<std::vector<std::string>> oneOfEach = {
+      {"set", "-system", "EnableLog=true"},
+      {"set", "-system", "AdditionalFWModDir=" + folder.path().string()},
+      {"set", "-system", "KorvoSSDFeaturesPath=" + std::string(featuresLibrary)},
+      {"show", "-system"},
+      {"version"},
+      {"show", "-system"},
+  };
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    boost::filesystem::remove(installed("quillon_config.xml"));
+    std::vector<std::vector<std::string>> commands;
+    std::vector<std::string> logFiles;
+    for (int i = 0; i < logFileRuns; ++i) {
+      logFiles.push_back(folder.file("run" + std::to_string(i) + ".log"));
+      commands.push_back({"set", "-system", "LogFile=" + logFiles.back()});
+    }
+    commands.insert(commands.begin() + logFileRuns / 2, oneOfEach.begin(), oneOfEach.end());
+
+    quillon::test::StartGate gate;
+    ASSERT_TRUE(gate.isUsable());
+    ProgramOptions options;
+    options.programName = "quillon";
+    options.gate = &gate;
+    std::vector<std::unique_ptr<quillon::test::StartedProgram>> started;
+    for (const auto& command : commands) {
+      started.push_back(std::make_unique<quillon::test::StartedProgram>(program, command, options));
+    }
+    gate.open();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const ProgramRun& finished = started[i]->wait();
+      EXPECT_EQ(finished.status, 0) << vesk::core::join(commands[i], " ") << "\n" << finished.out;
+    }
+
+    const auto document = cli::system::parseConfiguration(vesk::core::File::readText(installed("quillon_config.xml")));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(cli::system::isValidConfiguration(*document));
+    const auto value = [&](const std::string& key) { return cli::system::getConfigurationValue(*document->entries, key); };
+    EXPECT_EQ(value("EnableLog"), "true");
+    EXPECT_EQ(value("AdditionalFWModDir"), folder.path().string());
+    EXPECT_EQ(value("KorvoSSDFeaturesPath"), featuresLibrary);
+    EXPECT_NE(std::find(logFiles.begin(), logFiles.end(), value("LogFile")), logFiles.end()) << value("LogFile");
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+TEST_F(Program, WhileAnotherRunHoldsTheLockReadsGoOnAndASetGivesUp) {
+  configure(withLibrary());
+  const std::string configuration = installed("quillon_config.xml");
+  const std::string before = vesk::core::File::readText(configuration);
+  const vesk::core::FileLock held(installed("quillon_config.xml.lock"), std::chrono::seconds(0));
+  ASSERT_TRUE(held.isHeld());
+  // A reader that waited for the lock would give up with the error instead.
+  for (const std::vector<std::string>& command :
+       std::vector<std::vector<std::string>>{{"show", "-system"}, {"version"}, {"help"}}) {
+    EXPECT_EQ(run(command).status, 0) << command.front();
+  }
+  const ProgramRun set = run({"set", "-system", "EnableLog=true"});
+  EXPECT_EQ(set.status, 5);
+  EXPECT_EQ(set.out, "Error: Configuration file is being changed by another run. Please try again: " + configuration +
+                         "\n");
+  EXPECT_EQ(vesk::core::File::readText(configuration), before);
 }
 
 TEST(ProgramFile, CarriesItsOwnRuntimeWhenBuiltSo) {
