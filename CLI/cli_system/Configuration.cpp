@@ -47,10 +47,14 @@ std::string asDirectory(std::string directory) {
 // Where the configuration lives, and the outcome of the process's one load.
 struct Location {
   explicit Location(const std::string& directory)
-      : installationDirectory(asDirectory(directory)), defaultPath(installationDirectory + configurationFileName) {}
+      : installationDirectory(asDirectory(directory)),
+        defaultPath(installationDirectory + configurationFileName),
+        lockPath(installationDirectory + configurationLockFileName) {}
 
   std::string installationDirectory;
   std::string defaultPath;
+  std::string lockPath;
+  std::chrono::milliseconds lockWait = configurationLockWait;
   std::optional<std::string> path;
   std::unique_ptr<cli::framework::ErrorResult> loadError;
 };
@@ -77,6 +81,8 @@ const std::string& getConfigurationPath() {
   if (!current.path) current.path = resolveConfigurationPath();
   return *current.path;
 }
+
+vesk::core::FileLock lockConfiguration() { return vesk::core::FileLock(location().lockPath, location().lockWait); }
 
 const cli::framework::ErrorResult* getConfigurationError() {
   getConfigurationPath();
@@ -195,6 +201,8 @@ void setInstallationDirectory(const std::string& directory) {
   location() = Location(directory);
   SystemFeature::getInstance().restoreDefaults();
 }
+
+void setLockWait(std::chrono::milliseconds wait) { location().lockWait = wait; }
 }  // namespace testing
 
 }  // namespace cli::system

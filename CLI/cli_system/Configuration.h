@@ -3,6 +3,7 @@
 // The tool's own settings file: its keys with their defaults, where it lives, its document form,
 // the one load of the process and fresh reads for every other reader.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "CLI/cli_system/BuildSettings.h"
 #include "vesk/core/Attribute.h"
 #include "vesk/core/AttributeMap.h"
+#include "vesk/core/File.h"
 #include "vesk/core/XmlObject.h"
 #include "vesk/interfaces/cli/cliframework/ErrorResult.h"
 
@@ -28,6 +30,10 @@ vesk::core::Attribute KorvoSSDFeaturesPath();
 // The default of LogFile, set by the build.
 constexpr const char* defaultLogFilePath = build::defaultLogFile;
 constexpr char configurationFileName[] = "quillon_config.xml";
+constexpr char configurationLockFileName[] = "quillon_config.xml.lock";
+// How long a change of the configuration waits for the change of another run: far longer than a
+// change takes, short enough that a script sees an error instead of a hang.
+constexpr std::chrono::milliseconds configurationLockWait{5000};
 constexpr char configurationRootName[] = "Korvo Quillon Configuration File";
 
 // Error codes of the configuration and of the system feature.
@@ -53,6 +59,9 @@ const std::string& getDefaultConfigurationPath();
 std::string resolveConfigurationPath();
 // Every access to the configuration goes through this; the first call loads it.
 const std::string& getConfigurationPath();
+// The lock every change of the configuration file is made under (its creation with the defaults
+// included), on the lock file of the installation directory; readers take none.
+vesk::core::FileLock lockConfiguration();
 // The failure of the process's one load (codes 11, 5 or 12), or null. The program prints it as
 // text and ends with its code before any command runs.
 const cli::framework::ErrorResult* getConfigurationError();
@@ -90,6 +99,8 @@ namespace testing {
 // Points the configuration at another installation directory and forgets the process's load,
 // so the next access loads again into the registered feature, which is set back to the defaults.
 void setInstallationDirectory(const std::string& directory);
+// How long lockConfiguration waits, until the next setInstallationDirectory.
+void setLockWait(std::chrono::milliseconds wait);
 }  // namespace testing
 
 }  // namespace cli::system

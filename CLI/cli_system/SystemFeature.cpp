@@ -1,10 +1,12 @@
 #include "CLI/cli_system/SystemFeature.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <boost/filesystem.hpp>
 
 #include "vesk/core/File.h"
+#include "vesk/core/StatusCatalogue.h"
 #include "vesk/core/Strings.h"
 #include "vesk/interfaces/cli/cliframework/Framework.h"
 #include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
@@ -38,6 +40,7 @@ constexpr char createFailedMessage[] = "Failed to create configuration file: ";
 constexpr char corruptedMessage[] =
     "Configuration file given is corrupted. Please resolve by deleting or manually editing: ";
 constexpr char writeFailedMessage[] = "Failed to write Korvo Quillon configuration file. ";
+constexpr char lockTimeoutMessage[] = "Configuration file is being changed by another run. Please try again: ";
 constexpr char propertyDoesNotExist[] = "Property does not exist.";
 
 // Identifiers of the feature's commands.
@@ -66,6 +69,25 @@ bool mayWriteDefaults(const std::string& path) {
 }
 
 std::unique_ptr<fw::ResultBase> copyOf(const fw::ErrorResult& error) { return std::make_unique<fw::ErrorResult>(error); }
+
+// What stands at path now: a symbolic link is an error; otherwise the text of a regular file, ""
+// for none or for anything else (opening a fifo would wait for a writer).
+std::unique_ptr<fw::ErrorResult> readCurrentText(const std::string& path, std::string& text) {
+  if (File::isSymlink(path)) return makeErrorResult(ConfigurationError::symlink, symlinkMessage + path);
+  boost::system::error_code error;
+  const bool regular = boost::filesystem::is_regular_file(boost::filesystem::status(path, error));
+  text = regular ? File::readText(path) : std::string();
+  return nullptr;
+}
+
+// A change that did not get the lock changes nothing: the file cannot be written now. Another
+// run that kept the lock for the whole wait is said so; any other cause is the change's own
+// write failure.
+std::unique_ptr<fw::ErrorResult> lockFailure(const vesk::core::FileLock& lock, const char* writeFailure,
+                                             const std::string& path) {
+  const bool busy = lock.getStatus() == vesk::core::makeSystemStatus(EWOULDBLOCK);
+  return makeErrorResult(ConfigurationError::cannotWrite, (busy ? lockTimeoutMessage : writeFailure) + path);
+}
 
 fw::CommandSpec setCommand(std::uint32_t id, const Attribute& key, const std::string& description,
                            const std::string& valueRule, const std::string& propertyDescription, bool acceptsHelp) {
@@ -128,17 +150,25 @@ void SystemFeature::getPaths(std::vector<fw::CommandSpec>& paths) {
 }
 
 std::unique_ptr<fw::ErrorResult> SystemFeature::loadConfiguration(std::string& path) {
-  if (File::isSymlink(path)) return makeErrorResult(ConfigurationError::symlink, symlinkMessage + path);
-  // Only a regular file is read: opening a fifo would wait for a writer. Anything else has no text.
-  boost::system::error_code error;
-  const bool regular = boost::filesystem::is_regular_file(boost::filesystem::status(path, error));
-  const std::string text = regular ? File::readText(path) : std::string();
+  std::string text;
+  if (auto error = readCurrentText(path, text)) return error;
   if (text.empty()) {
-    if (!mayWriteDefaults(path) || !File::writeSafely(path, configurationText(*configuration, order))) {
-      return makeErrorResult(ConfigurationError::cannotWrite, createFailedMessage + path);
+    // The defaults go in under the lock and only when no other run has written the file
+    // meanwhile, so they never replace that run's change.
+    const auto lock = lockConfiguration();
+    if (!lock.isHeld()) return lockFailure(lock, createFailedMessage, path);
+    if (auto error = readCurrentText(path, text)) return error;
+    if (text.empty()) {
+      if (!mayWriteDefaults(path) || !File::writeSafely(path, configurationText(*configuration, order))) {
+        return makeErrorResult(ConfigurationError::cannotWrite, createFailedMessage + path);
+      }
+      return nullptr;
     }
-    return nullptr;
   }
+  return adopt(text, path);
+}
+
+std::unique_ptr<fw::ErrorResult> SystemFeature::adopt(const std::string& text, const std::string& path) {
   const auto document = parseConfiguration(text);
   if (!document || !isValidConfiguration(*document)) {
     return makeErrorResult(ConfigurationError::corrupted, corruptedMessage + path);
@@ -151,6 +181,12 @@ std::unique_ptr<fw::ErrorResult> SystemFeature::loadConfiguration(std::string& p
     if (std::find(order.begin(), order.end(), entryName) == order.end()) order.push_back(entryName);
   }
   return nullptr;
+}
+
+std::unique_ptr<fw::ErrorResult> SystemFeature::reload(const std::string& path) {
+  std::string text;
+  if (auto error = readCurrentText(path, text)) return error;
+  return text.empty() ? nullptr : adopt(text, path);
 }
 
 void SystemFeature::replaceEntry(const Attribute& property) {
@@ -168,9 +204,13 @@ std::unique_ptr<fw::ResultBase> SystemFeature::writeConfiguration(const Attribut
   const std::string& path = getConfigurationPath();
   // A configuration that failed to load is never overwritten.
   if (const auto* failure = getConfigurationError()) return copyOf(*failure);
+  // Other runs may have changed the file since this one loaded it: under the lock it is read
+  // again and only this key changes, so no run's change is lost.
+  const auto lock = lockConfiguration();
+  auto error = lock.isHeld() ? reload(path) : lockFailure(lock, writeFailedMessage, path);
   const auto keys = defaultConfiguration();
   if (std::find(keys.begin(), keys.end(), property) != keys.end()) replaceEntry(property);
-  if (File::isSymlink(path)) return makeErrorResult(ConfigurationError::symlink, symlinkMessage + path);
+  if (error) return error;
   if (!File::writeSafely(path, configurationText(*configuration, order))) {
     return makeErrorResult(ConfigurationError::cannotWrite, writeFailedMessage + path);
   }

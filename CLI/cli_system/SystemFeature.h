@@ -37,10 +37,12 @@ class SystemFeature : public cli::framework::FeatureBase {
                                                   const cli::framework::ParsedCommand& parsed) override;
   void getPaths(std::vector<cli::framework::CommandSpec>& paths) override;
 
-  // Fills the configuration from the file at path, or writes the defaults there when it is missing
-  // or empty. Null on success; on failure the configuration keeps the defaults.
+  // Fills the configuration from the file at path, or, under the configuration's lock, writes the
+  // defaults there when it is still missing or empty. Null on success; on failure the
+  // configuration keeps the defaults.
   std::unique_ptr<cli::framework::ErrorResult> loadConfiguration(std::string& path);
-  // Stores a key's new value and writes the whole configuration to the configuration path.
+  // Stores a key's new value in the configuration as the file holds it now and writes the whole
+  // configuration to the configuration path, all under the configuration's lock.
   std::unique_ptr<cli::framework::ResultBase> writeConfiguration(const vesk::core::Attribute& property);
   // Checks the command's value of the key and stores it.
   std::unique_ptr<cli::framework::ResultBase> setProperty(vesk::core::Attribute definition,
@@ -56,6 +58,10 @@ class SystemFeature : public cli::framework::FeatureBase {
  private:
   friend void testing::setInstallationDirectory(const std::string& directory);
   void restoreDefaults();
+  // Takes the configuration from a file's text; the corruption error when the text breaks a rule.
+  std::unique_ptr<cli::framework::ErrorResult> adopt(const std::string& text, const std::string& path);
+  // Takes the configuration from the file as it is now; a missing or empty file leaves it as it is.
+  std::unique_ptr<cli::framework::ErrorResult> reload(const std::string& path);
   // Replaces the entry of a key, whatever the case of its stored name.
   void replaceEntry(const vesk::core::Attribute& property);
 

@@ -5,6 +5,9 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -216,27 +219,23 @@ TEST_F(Program, LoadErrorsLeaveTheOtherCommandsWorking) {
 // A library that did not load cleanly leaves records for the end of the run (the interface's
 // destructor, at exit): neither they nor the switches may change how a run ends.
 TEST_F(Program, EveryLibraryAndSwitchEndsTheRunWithTheStatusOfItsResult) {
-  const std::string libraries[] = {featuresLibrary, QUILLON_FEATURES_WRONG_VERSION, QUILLON_FEATURES_WITHOUT_LOAD,
-                                   QUILLON_FEATURES_WITHOUT_OPTIONAL};
-  const struct {
-    std::vector<std::string> command;
-    int status;
-  } commands[] = {
-      {{"version"}, 0},
-      {{"help"}, 0},
-      {{"show", "-system"}, 0},
-      {{"show", "-korvossd", "0"}, 201},  // a syntax error while the program has no device commands
-  };
-  for (const std::string& library : libraries) {
+  // Each library, and the status of a device command with it: 1 is the load error.
+  const std::pair<std::string, int> libraries[] = {{featuresLibrary, 0},
+                                                   {QUILLON_FEATURES_WRONG_VERSION, 1},
+                                                   {QUILLON_FEATURES_WITHOUT_LOAD, 1},
+                                                   {QUILLON_FEATURES_WITHOUT_OPTIONAL, 0}};
+  const std::vector<std::string> commands[] = {{"version"}, {"help"}, {"show", "-system"}, {"show", "-korvossd", "0"}};
+  for (const auto& [library, deviceStatus] : libraries) {
     for (const char* enableLog : {"true", "false"}) {
       for (const char* enableLsiAdapter : {"true", "false"}) {
         configure(withValue(withValue(withLibrary(library), "EnableLog", enableLog), "EnableLSIAdapter",
                             enableLsiAdapter));
-        for (const auto& c : commands) {
-          const ProgramRun ran = run(c.command);
-          EXPECT_EQ(ran.status, c.status) << library << " EnableLog " << enableLog << " EnableLSIAdapter "
-                                          << enableLsiAdapter << ": " << vesk::core::join(c.command, " ");
-          EXPECT_FALSE(ran.out.empty()) << library << ": " << c.command.front();
+        for (const auto& command : commands) {
+          const ProgramRun ran = run(command);
+          const int expected = command.back() == "0" ? deviceStatus : 0;
+          EXPECT_EQ(ran.status, expected) << library << " EnableLog " << enableLog << " EnableLSIAdapter "
+                                          << enableLsiAdapter << ": " << vesk::core::join(command, " ");
+          EXPECT_FALSE(ran.out.empty()) << library << ": " << command.front();
         }
       }
     }
@@ -308,6 +307,76 @@ TEST_F(Program, ConfigurationThatCannotBeUsedEndsTheRun) {
   const ProgramRun corrupted = run({"version"});
   EXPECT_EQ(corrupted.status, 12);
   EXPECT_FALSE(corrupted.out.empty());
+}
+
+// Scripts change the configuration side by side: every change a run reports stays in the file,
+// also while other runs create the file with its defaults.
+TEST_F(Program, ConcurrentChangesAreAllKept) {
+  constexpr int rounds = 10;
+  constexpr int logFileRuns = 24;
+  const std::vector<std::vector<std::string>> oneOfEach = {
+      {"set", "-system", "EnableLog=true"},
+      {"set", "-system", "AdditionalFWModDir=" + folder.path().string()},
+      {"set", "-system", "KorvoSSDFeaturesPath=" + std::string(featuresLibrary)},
+      {"show", "-system"},
+      {"version"},
+      {"show", "-system"},
+  };
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    boost::filesystem::remove(installed("quillon_config.xml"));
+    std::vector<std::vector<std::string>> commands;
+    std::vector<std::string> logFiles;
+    for (int i = 0; i < logFileRuns; ++i) {
+      logFiles.push_back(folder.file("run" + std::to_string(i) + ".log"));
+      commands.push_back({"set", "-system", "LogFile=" + logFiles.back()});
+    }
+    commands.insert(commands.begin() + logFileRuns / 2, oneOfEach.begin(), oneOfEach.end());
+
+    quillon::test::StartGate gate;
+    ASSERT_TRUE(gate.isUsable());
+    ProgramOptions options;
+    options.programName = "quillon";
+    options.gate = &gate;
+    std::vector<std::unique_ptr<quillon::test::StartedProgram>> started;
+    for (const auto& command : commands) {
+      started.push_back(std::make_unique<quillon::test::StartedProgram>(program, command, options));
+    }
+    gate.open();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const ProgramRun& finished = started[i]->wait();
+      EXPECT_EQ(finished.status, 0) << vesk::core::join(commands[i], " ") << "\n" << finished.out;
+      EXPECT_TRUE(quillon::test::endedCleanly(finished)) << vesk::core::join(commands[i], " ");
+    }
+
+    const auto document = cli::system::parseConfiguration(vesk::core::File::readText(installed("quillon_config.xml")));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(cli::system::isValidConfiguration(*document));
+    const auto value = [&](const std::string& key) { return cli::system::getConfigurationValue(*document->entries, key); };
+    EXPECT_EQ(value("EnableLog"), "true");
+    EXPECT_EQ(value("AdditionalFWModDir"), folder.path().string());
+    EXPECT_EQ(value("KorvoSSDFeaturesPath"), featuresLibrary);
+    EXPECT_NE(std::find(logFiles.begin(), logFiles.end(), value("LogFile")), logFiles.end()) << value("LogFile");
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+TEST_F(Program, WhileAnotherRunHoldsTheLockReadsGoOnAndASetGivesUp) {
+  configure(withLibrary());
+  const std::string configuration = installed("quillon_config.xml");
+  const std::string before = vesk::core::File::readText(configuration);
+  const vesk::core::FileLock held(installed("quillon_config.xml.lock"), std::chrono::seconds(0));
+  ASSERT_TRUE(held.isHeld());
+  // A reader that waited for the lock would give up with the error instead.
+  for (const std::vector<std::string>& command :
+       std::vector<std::vector<std::string>>{{"show", "-system"}, {"version"}, {"help"}}) {
+    EXPECT_EQ(run(command).status, 0) << command.front();
+  }
+  const ProgramRun set = run({"set", "-system", "EnableLog=true"});
+  EXPECT_EQ(set.status, 5);
+  EXPECT_EQ(set.out, "Error: Configuration file is being changed by another run. Please try again: " + configuration +
+                         "\n");
+  EXPECT_EQ(vesk::core::File::readText(configuration), before);
 }
 
 TEST(ProgramFile, CarriesItsOwnRuntimeWhenBuiltSo) {

@@ -1,6 +1,7 @@
 #include "vesk/core/File.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,12 +10,14 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include <boost/filesystem.hpp>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "vesk/core/Logging.h"
+#include "vesk/core/StatusCatalogue.h"
 
 namespace vesk::core {
 namespace {
@@ -89,6 +92,37 @@ boost::property_tree::ptree readTree(const std::string& path, Reader read, std::
   return tree;
 }
 
+// How often a waiting lock looks again: short beside the wait, long beside the holder's work.
+constexpr std::chrono::milliseconds lockRetryInterval{5};
+
+// The lock file's descriptor, or -1 with errno set.
+int openLockFile(const std::string& path) {
+  // Without O_NONBLOCK a fifo at the path would hold the open.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  if (descriptor < 0) return -1;
+  struct stat info {};
+  const int error = ::fstat(descriptor, &info) != 0 ? errno : (S_ISREG(info.st_mode) ? 0 : EINVAL);
+  if (error == 0) return descriptor;
+  ::close(descriptor);
+  errno = error;
+  return -1;
+}
+
+// Whether the lock was had before the deadline; errno tells why not.
+bool lockBefore(int descriptor, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+    const int error = errno;
+    if (error == EINTR) continue;
+    const auto now = std::chrono::steady_clock::now();
+    if (error != EWOULDBLOCK || now >= deadline) {
+      errno = error;
+      return false;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(lockRetryInterval, deadline - now));
+  }
+}
+
 const char* bytesOf(const Payload& payload) { return reinterpret_cast<const char*>(payload.getData()); }
 
 }  // namespace
@@ -161,6 +195,21 @@ boost::property_tree::ptree File::readJson(const std::string& path) {
   return readTree(
       path, [](std::istream& in, boost::property_tree::ptree& tree) { boost::property_tree::read_json(in, tree); },
       readJsonLogLine, "readJson", "Error parsing json: ");
+}
+
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  const int opened = openLockFile(path);
+  if (opened >= 0 && lockBefore(opened, deadline)) {
+    descriptor = opened;
+    return;
+  }
+  status = makeSystemStatus(errno);
+  if (opened >= 0) ::close(opened);
+}
+
+FileLock::~FileLock() {
+  if (descriptor >= 0) ::close(descriptor);  // releases the lock
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 // Whole-file operations, and a process-wide list of directories with checked forms of them.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "vesk/core/Payload.h"
+#include "vesk/core/Status.h"
 
 namespace vesk::core {
 
@@ -51,6 +53,31 @@ class File {
   // The parsed file; an empty tree (and an error record) when the text does not parse.
   static boost::property_tree::ptree readXml(const std::string& path);
   static boost::property_tree::ptree readJson(const std::string& path);
+};
+
+// An exclusive advisory lock (flock) on a lock file, held while the object lives. Runs that read,
+// change and replace one shared file take it on one lock file beside it, so their changes
+// follow each other instead of overwriting each other; readers need none, since the file is
+// replaced in one rename. The lock goes with the open file, so it is released however the
+// process ends, and two holders conflict even within one process.
+class FileLock {
+ public:
+  // Opens the lock file at path, creating it when missing, without following a symbolic link
+  // there and only when it is a regular file, then waits at most wait for the lock.
+  FileLock(const std::string& path, std::chrono::milliseconds wait);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool isHeld() const { return descriptor >= 0; }
+  // Success while held; an operating-system status otherwise: EWOULDBLOCK when another holder
+  // kept the lock for the whole wait, the open's error number (ELOOP for a link, EINVAL for what
+  // is not a regular file) when the lock file cannot be used.
+  const Status& getStatus() const { return status; }
+
+ private:
+  int descriptor = -1;
+  Status status;
 };
 
 // Directories whose files the checked operations may touch. A path is admitted when its

@@ -9,6 +9,8 @@ namespace vesk::core {
 
 // A kit status (category 0) with this code and message.
 Status makeStatus(std::int32_t code, const std::string& message);
+// An operating-system error (category 1) with its error number and the message "System error.".
+Status makeSystemStatus(int number);
 
 // One entry of a generated status catalogue: the factory and the name it is called by.
 struct StatusCatalogueEntry {

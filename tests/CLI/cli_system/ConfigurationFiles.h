@@ -2,10 +2,14 @@
 
 // Configuration files for the tests, and a fixture that points the configuration at a fresh folder.
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include "CLI/cli_system/Configuration.h"
@@ -53,10 +57,42 @@ inline std::string configurationFile(const Entries& entries, const std::string& 
   return text + extra + "</Object>";
 }
 
+// What keeps a change from the configuration's lock: another run holding it (busy), or what is no
+// regular file at the lock path. block returns the holder, if any, to keep while the change runs.
+struct LockBlocker {
+  std::string name;
+  bool busy;
+  std::function<std::unique_ptr<vesk::core::FileLock>()> block;
+};
+
 // Each test gets its own installation directory; nothing reaches the built-in one.
 class ConfigurationFolder : public ::testing::Test {
  protected:
   void SetUp() override { cli::system::testing::setInstallationDirectory(folder.path().string()); }
+
+  // Each blocker replaces the one before; a link points at lockTarget(), which no lock creates.
+  std::vector<LockBlocker> lockBlockers() const {
+    namespace fs = boost::filesystem;
+    const std::string lockPath = folder.file(cli::system::configurationLockFileName);
+    const std::string target = lockTarget();
+    return {
+        {"held by another run", true,
+         [lockPath] { return std::make_unique<vesk::core::FileLock>(lockPath, std::chrono::seconds(0)); }},
+        {"link at the lock path", false,
+         [lockPath, target] {
+           fs::remove_all(lockPath);
+           fs::create_symlink(target, lockPath);
+           return nullptr;
+         }},
+        {"folder at the lock path", false,
+         [lockPath] {
+           fs::remove_all(lockPath);
+           fs::create_directory(lockPath);
+           return nullptr;
+         }},
+    };
+  }
+  std::string lockTarget() const { return folder.file("lock-target"); }
 
   std::string configurationPath() const { return folder.file(cli::system::configurationFileName); }
   void writeFile(const std::string& text) const {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -277,6 +278,31 @@ TEST_F(ConfigurationTest, UnreadableFileIsNotReplacedByTheDefaults) {
   EXPECT_EQ(code, 5);
   ASSERT_EQ(chmod(configurationPath().c_str(), 0600), 0);
   EXPECT_EQ(fileText(), text);
+}
+
+TEST_F(ConfigurationTest, DefaultsAreWrittenOnlyUnderTheLock) {
+  testing::setLockWait(std::chrono::milliseconds(50));
+  for (const auto& blocker : lockBlockers()) {
+    SCOPED_TRACE(blocker.name);
+    const auto holder = blocker.block();
+    SystemFeature feature("System");
+    std::string path = configurationPath();
+    const auto error = feature.loadConfiguration(path);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getErrorCode(), 5);
+    EXPECT_EQ(messageOf(*error), "Error: " +
+                                     std::string(blocker.busy ? "Configuration file is being changed by another run. "
+                                                                "Please try again: "
+                                                              : "Failed to create configuration file: ") +
+                                     path);
+    EXPECT_FALSE(fs::exists(configurationPath()));
+    // A file that is there is read without the lock.
+    writeFile(configurationFile(withValue(defaultEntries(), "EnableLog", "true")));
+    EXPECT_EQ(feature.loadConfiguration(path), nullptr);
+    EXPECT_EQ(getConfigurationValue(feature.getConfiguration(), "EnableLog"), "true");
+    fs::remove(configurationPath());
+  }
+  EXPECT_FALSE(fs::exists(lockTarget()));
 }
 
 TEST_F(ConfigurationTest, FirstAccessFailureIsKeptAndNothingIsRead) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
@@ -270,6 +272,61 @@ TEST_F(SystemFeatureTest, SetThatCannotWriteTheFile) {
     EXPECT_EQ(storedValue("LogFile"), "/tmp/" + c.name);
   }
   EXPECT_FALSE(fs::exists(configurationPath() + ".target"));
+}
+
+TEST_F(SystemFeatureTest, SetChangesTheFileAsOtherRunsLeftIt) {
+  ASSERT_EQ(getConfigurationError(), nullptr);  // this run's load
+  const std::string other = configurationFile(quillon::test::withValue(defaultEntries(), "LogFile", "/other.log"),
+                                              propertyText("Foo", "f"));
+  const std::string corrupted = configurationFile(defaultEntries(), "", "Other");
+  struct Case {
+    std::string name;
+    const std::string* meanwhile;  // what another run left in the file; null: it removed the file
+    int code;
+    std::string logFile;  // in the file afterwards
+  };
+  const Case cases[] = {
+      {"another run's change", &other, 0, "/other.log"},
+      {"file removed", nullptr, 0, "/other.log"},  // written from the configuration as it was last read
+      {"file corrupted", &corrupted, 12, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.meanwhile != nullptr) {
+      writeFile(*c.meanwhile);
+    } else {
+      fs::remove(configurationPath());
+    }
+    const auto result = feature().run(specWithId(0), setCommand("EnableLog", "true"));
+    EXPECT_EQ(result->getErrorCode(), c.code) << result->outputText();
+    if (c.code != 0) {
+      EXPECT_EQ(fileText(), *c.meanwhile);
+      continue;
+    }
+    EXPECT_EQ(fileValue("EnableLog"), "true");
+    EXPECT_EQ(fileValue("LogFile"), c.logFile);
+    EXPECT_EQ(fileValue("Foo"), "f");
+  }
+}
+
+TEST_F(SystemFeatureTest, ASetThatCannotHaveTheLockChangesNothing) {
+  ASSERT_EQ(getConfigurationError(), nullptr);
+  testing::setLockWait(std::chrono::milliseconds(50));
+  const std::string before = fileText();
+  for (const auto& blocker : lockBlockers()) {
+    SCOPED_TRACE(blocker.name);
+    const auto holder = blocker.block();
+    const auto result = feature().run(specWithId(0), setCommand("EnableLog", "true"));
+    EXPECT_EQ(result->getErrorCode(), 5);
+    EXPECT_EQ(result->outputText(),
+              std::string(blocker.busy ? "Error: Configuration file is being changed by another run. Please try again: "
+                                       : "Error: Failed to write Korvo Quillon configuration file. ") +
+                  configurationPath());
+    EXPECT_EQ(fileText(), before);
+    // Reading takes no lock.
+    EXPECT_EQ(feature().run(specWithId(2), fw::ParsedCommand())->getErrorCode(), 0);
+  }
+  EXPECT_FALSE(fs::exists(lockTarget()));
 }
 
 TEST_F(SystemFeatureTest, NothingIsWrittenOverAConfigurationThatFailedToLoad) {

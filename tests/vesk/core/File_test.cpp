@@ -3,9 +3,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <set>
+#include <thread>
 
 #include <boost/filesystem.hpp>
 #include <gmock/gmock.h>
@@ -263,6 +268,70 @@ TEST_F(FileTest, WriteSafelyRelativeToTheWorkingDirectory) {
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(contentOf(path("relative")), "here");
+}
+
+constexpr std::chrono::milliseconds shortWait{50};
+
+bool timedOut(const FileLock& lock) {
+  return !lock.isHeld() && lock.getStatus() == Status(StatusCategory::system, EWOULDBLOCK, "");
+}
+
+TEST_F(FileTest, FileLockIsHeldByOneHolderAtATime) {
+  const std::string lockFile = path("lock");
+  {
+    const FileLock first(lockFile, shortWait);
+    ASSERT_TRUE(first.isHeld());
+    EXPECT_EQ(first.getStatus(), Status());
+    EXPECT_TRUE(fs::is_regular_file(lockFile));
+    // Another open of the file is another holder, in this process too.
+    EXPECT_TRUE(timedOut(FileLock(lockFile, shortWait)));
+    EXPECT_TRUE(timedOut(FileLock(lockFile, std::chrono::milliseconds(0))));
+  }
+  EXPECT_TRUE(FileLock(lockFile, shortWait).isHeld());
+  EXPECT_TRUE(fs::exists(lockFile)) << "the lock file stays for the next holder";
+}
+
+TEST_F(FileTest, FileLockWaitsForTheHolderToLetGo) {
+  const std::string lockFile = path("lock");
+  auto holder = std::make_unique<FileLock>(lockFile, shortWait);
+  ASSERT_TRUE(holder->isHeld());
+  std::thread release([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    holder.reset();
+  });
+  const FileLock waiter(lockFile, std::chrono::seconds(30));
+  release.join();
+  EXPECT_TRUE(waiter.isHeld());
+}
+
+TEST_F(FileTest, FileLockGoesWithTheProcessThatHeldIt) {
+  const std::string lockFile = path("lock");
+  // The child ends without letting go: the system releases the lock with its open files.
+  const int result = quillon::test::runInChild([&]() -> int {
+    const FileLock held(lockFile, shortWait);
+    std::_Exit(held.isHeld() && !FileLock(lockFile, shortWait).isHeld() ? 0 : 1);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(FileLock(lockFile, shortWait).isHeld());
+}
+
+TEST_F(FileTest, FileLockRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    int error;
+  } cases[] = {{"linkToFile", ELOOP}, {"dangling", ELOOP}, {"linkToDir", ELOOP}, {"loop", ELOOP},
+               {"dir", EISDIR},       {"fifo", EINVAL},    {"noSuchDir/lock", ENOENT}};
+  const std::set<std::string> before = namesIn(dir.path());
+  for (const auto& c : cases) {
+    const FileLock refused(path(c.name), shortWait);
+    EXPECT_FALSE(refused.isHeld()) << c.name;
+    EXPECT_EQ(refused.getStatus(), Status(StatusCategory::system, c.error, "")) << c.name;
+    EXPECT_EQ(refused.getStatus().getMessage(), "System error.") << c.name;
+  }
+  EXPECT_EQ(namesIn(dir.path()), before);
+  EXPECT_FALSE(fs::exists(path("missing")));
+  EXPECT_EQ(contentOf(path("file")), "content");
 }
 
 TEST_F(FileTest, ReadTrees) {

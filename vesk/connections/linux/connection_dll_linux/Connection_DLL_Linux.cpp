@@ -6,6 +6,7 @@
 
 #include "vesk/core/KitStatus.h"
 #include "vesk/core/Logging.h"
+#include "vesk/core/StatusCatalogue.h"
 
 namespace vesk::connections::dll {
 
@@ -13,14 +14,6 @@ using vesk::core::Severity;
 using vesk::core::Status;
 
 namespace {
-
-Status systemError(int number) {
-  Status status;
-  status.setCategory(vesk::core::StatusCategory::system);
-  status.setCode(number);
-  status.setMessage("System error.");
-  return status;
-}
 
 std::string loaderError() {
   const char* text = dlerror();
@@ -40,7 +33,7 @@ Status Connection::open() {
   }
   handle = dlopen(path.c_str(), noDelete ? (RTLD_LAZY | RTLD_NODELETE) : RTLD_LAZY);
   if (handle == nullptr) {
-    const Status status = systemError(errno);
+    const Status status = vesk::core::makeSystemStatus(errno);
     VESK_LOG(Severity::error, "Unable to load " + path + ". System error: " + loaderError());
     return status;
   }
@@ -51,7 +44,7 @@ Status Connection::open() {
 Status Connection::close() {
   if (handle == nullptr) return vesk::core::KitStatus::completedSuccessfully();
   Status status = vesk::core::KitStatus::completedSuccessfully();
-  if (dlclose(handle) != 0) status = systemError(errno);
+  if (dlclose(handle) != 0) status = vesk::core::makeSystemStatus(errno);
   handle = nullptr;
   return status;
 }
