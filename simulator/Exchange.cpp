@@ -149,6 +149,10 @@ Status getCatalogueProperties(Exchange& exchange) {
 }
 
 Status setCatalogueProperty(Exchange& exchange) {
+  return setCatalogueProperty(exchange, [](const Drive&, std::string&) { return success; });
+}
+
+Status setCatalogueProperty(Exchange& exchange, const ValueCheck& check) {
   if (exchange.drives.empty() || !exchange.namedDrives) return FeatureStatus::noDeviceSelected();
   if (exchange.drives.size() > 1) return FeatureStatus::multipleDevicesSelected();
   const XmlObject* input = exchange.inputProperties;
@@ -165,7 +169,10 @@ Status setCatalogueProperty(Exchange& exchange) {
   vesk::core::Attribute attribute = definition->attribute();
   const Status parsed = attribute.setValueFromString(value);
   if (parsed != success) return statuses::withDetail(parsed, definition->name + " = " + value);
-  drive.values[definition->name] = attribute.getValueAsString();
+  std::string kept = attribute.getValueAsString();
+  const Status accepted = check(drive, kept);
+  if (accepted.getCode() != 0) return accepted;
+  drive.values[definition->name] = kept;
   exchange.changedDrives = true;
   return success;
 }

@@ -59,6 +59,10 @@ std::unique_ptr<vesk::core::xml::XmlObject> attributeList(const std::vector<cons
 // one drive, and a method that succeeds on every addressed drive (a payload per drive for a dump).
 vesk::core::Status getCatalogueProperties(Exchange& exchange);
 vesk::core::Status setCatalogueProperty(Exchange& exchange);
+// The same with the drive's own check of the value (its text by the property's type): the check
+// may turn it into the form the drive reports, or refuse it with the drive's status.
+using ValueCheck = std::function<vesk::core::Status(const Drive& drive, std::string& value)>;
+vesk::core::Status setCatalogueProperty(Exchange& exchange, const ValueCheck& check);
 vesk::core::Status runGenericMethod(Exchange& exchange);
 
 // The stand-in's own answer to one request feature name and method; the families of request

@@ -1,32 +1,302 @@
 // The set commands of the set handlers, the identify structures, the controller list and the scan.
 
+#include "CLI/DeviceCommands.h"
 #include "CLI/KorvoSSDCommandRows.h"
+#include "CLI/KorvoSSDFeature.h"
 
 namespace quillon::test {
 namespace {
 
+// The set rows write the drives' default values back, so the other families' rows find them as
+// they were whatever order the rows run in.
 const CommandRows rows({
-    {"AggregationThreshold", "set -korvossd 0 AggregationThreshold=5", 3, "is not supported in the current context.", "", ""},
-    {"AggregationTime", "set -korvossd 0 AggregationTime=5", 3, "is not supported in the current context.", "", ""},
-    {"MaximumLBA", "set -korvossd 0 MaximumLBA=native", 3, "is not supported in the current context.", "", ""},
-    {"PowerGovernorMode", "set -korvossd 0 PowerGovernorMode=1", 3, "is not supported in the current context.", "", ""},
-    {"TempThreshold", "set -korvossd 0 TempThreshold=350", 3, "is not supported in the current context.", "", ""},
-    {"LatencyTrackingEnabled", "set -korvossd 0 LatencyTrackingEnabled=true", 3, "is not supported in the current context.", "", ""},
-    {"HealthCriticalWarnings", "set -korvossd 0 SMARTHealthCriticalWarningsConfiguration=1", 3, "is not supported in the current context.", "", ""},
-    {"TelemetryLogNotices", "set -korvossd 0 TelemetryLogNoticesConfiguration=true", 3, "is not supported in the current context.", "", ""},
-    {"FirmwareActivationNotices", "set -korvossd 0 FirmwareActivationNoticesConfiguration=true", 3, "is not supported in the current context.", "", ""},
-    {"NamespaceAttributeNotices", "set -korvossd 0 NamespaceAttributeNoticesConfiguration=true", 3, "is not supported in the current context.", "", ""},
-    {"SetReadonlyWriteThroughMode", "set -korvossd 0 -ReadOnlyWriteThrough Mode=1", 3, "is not supported in the current context.", "", ""},
-    {"ClearCounter", "set -korvossd 0 -PCIeCorrectable ClearCounter=true", 3, "is not supported in the current context.", "", ""},
-    {"SetIEEESilo", "set -korvossd 0 -IEEESilo Enable=true", 3, "is not supported in the current context.", "", ""},
-    {"SetPLPCheck", "set -korvossd 0 -PLPCheck PLPCheckInterval=30", 3, "is not supported in the current context.", "", ""},
-    {"SetDSSDPowerState", "set -korvossd 0 -DSSDPowerState DSSDPowerState=25", 3, "is not supported in the current context.", "", ""},
-    {"SetLED", "set -korvossd 0 -led IdleState=on", 3, "is not supported in the current context.", "", ""},
-    {"SetTimestamp", "set -korvossd 0 -timestamp 1700000000000", 3, "is not supported in the current context.", "", ""},
-    {"IdentifyDevice", "show -korvossd 0 -identify", 3, "is not supported in the current context.", "", ""},
-    {"NVMeControllerList", "show -korvossd 0 -nvmecontroller", 3, "is not supported in the current context.", "", ""},
-    {"Scan", "start -scan", 3, "is not supported in the current context.", "", ""},
+    {"AggregationThreshold", "set -korvossd 0 AggregationThreshold=0", 0, "Set AggregationThreshold successful. Completed successfully.", "NVMeFeatures", ""},
+    {"AggregationTime", "set -korvossd 0 AggregationTime=0", 0, "Set AggregationTime successful.", "NVMeFeatures", ""},
+    {"MaximumLBA", "set -korvossd 0 MaximumLBA=native", 0, "Set MaximumLBA successful.", "MaxAddress", ""},
+    {"PowerGovernorMode", "set -korvossd 0 PowerGovernorMode=0", 0, "Set PowerGovernorMode successful.", "PowerGovernor", ""},
+    {"TempThreshold", "set -korvossd 0 TempThreshold=70", 0, "Set TempThreshold successful.", "NVMeFeatures", ""},
+    {"LatencyTrackingEnabled", "set -korvossd 0 LatencyTrackingEnabled=false", 0, "Set LatencyTrackingEnabled successful.", "LatencyTracking", ""},
+    {"HealthCriticalWarnings", "set -korvossd 0 SMARTHealthCriticalWarningsConfiguration=0", 0, "Set SMARTHealthCriticalWarningsConfiguration successful.", "NVMeFeatures", ""},
+    {"TelemetryLogNotices", "set -korvossd 0 TelemetryLogNoticesConfiguration=false", 0, "Set TelemetryLogNoticesConfiguration successful.", "NVMeFeatures", ""},
+    {"FirmwareActivationNotices", "set -korvossd 0 FirmwareActivationNoticesConfiguration=false", 0, "Set FirmwareActivationNoticesConfiguration successful.", "NVMeFeatures", ""},
+    {"NamespaceAttributeNotices", "set -korvossd 0 NamespaceAttributeNoticesConfiguration=false", 0, "Set NamespaceAttributeNoticesConfiguration successful.", "NVMeFeatures", ""},
+    {"SetReadonlyWriteThroughMode", "set -korvossd 0 -ReadOnlyWriteThrough Mode=1", 0, "Set Mode successful.", "OCPReadOnlyWriteMode", ""},
+    {"ClearCounter", "set -korvossd 0 -PCIeCorrectable ClearCounter=true", 0, "Set ClearCounter successful.", "NVMeFeatures", ""},
+    {"SetIEEESilo", "set -korvossd 0 -IEEESilo Enable=false", 0, "Set Enable successful.", "OCPIEEESilo", ""},
+    {"SetPLPCheck", "set -korvossd 0 -PLPCheck PLPCheckInterval=60", 0, "Set PLPCheckInterval successful.", "OCPPLPCheck", ""},
+    {"SetDSSDPowerState", "set -korvossd 0 -DSSDPowerState DSSDPowerState=25", 0, "Set DSSDPowerState successful.", "OCPDSSDPowerState", ""},
+    {"SetLED", "set -korvossd 0 -led IdleState=off", 0, "Set IdleState successful.", "LedActivity", ""},
+    {"SetTimestamp", "set -korvossd 0 -timestamp 0", 0, "Set Timestamp successful.", "Timestamp", ""},
+    {"IdentifyDevice", "show -korvossd 0 -identify", 0, "SN - Serial Number : SIMNV0000000001", "Identify", ""},
+    {"NVMeControllerList", "show -korvossd 0 -nvmecontroller", 0, "NVMeControllerID : 1", "Identify", ""},
+    {"Scan", "start -scan", 0, "- Scan Results -", "HealthScan", ""},
 });
+
+struct Refusal {
+  const char* line;
+  int status;
+  const char* output;
+};
+
+class SetCommand : public DeviceCommandTest {
+ protected:
+  // Each line is refused with its code and message, and nothing reaches the library.
+  void expectRefused(const std::vector<Refusal>& refusals) {
+    for (const Refusal& refusal : refusals) {
+      const ProgramRun result = run(refusal.line);
+      EXPECT_EQ(result.status, refusal.status) << refusal.line;
+      EXPECT_EQ(result.out, std::string(refusal.output) + "\n") << refusal.line;
+      EXPECT_TRUE(requests().empty()) << refusal.line;
+    }
+  }
+
+  // A refusal of the drive: the one request went out and its reply's status is the error.
+  void expectRefusedByDrive(const std::string& line, const std::string& output) {
+    const ProgramRun result = run(line);
+    EXPECT_EQ(result.status, 3) << line;
+    EXPECT_EQ(result.out, output + "\n") << line;
+    EXPECT_EQ(requests().size(), 1u) << line;
+  }
+
+  std::string setRequest(const std::string& feature, const RequestProperty& property, const std::string& drive = "0") {
+    return requestText(feature, "SetProperty",
+                       scanProperty() + modulesProperty() + devicesList(drive) + propertiesObject({property}));
+  }
+};
+
+TEST_F(SetCommand, SendsTheTypedPropertyAndConfirmsWithTheDevicesMessage) {
+  const ProgramRun set = run("set -korvossd 0 AggregationThreshold=5");
+  EXPECT_EQ(set.status, 0);
+  EXPECT_EQ(set.out, "Set AggregationThreshold successful. Completed successfully.\n");
+  EXPECT_EQ(requests(), std::vector<std::string>{setRequest(
+                            "NVMeFeatures", {"AggregationThreshold", "Aggregation Threshold", "uint32", "5", "4"})});
+
+  // The value is sent as its type writes it, whatever form it was typed in.
+  run("set -korvossd 1 AggregationTime=0x10");
+  EXPECT_EQ(requests(), std::vector<std::string>{setRequest(
+                            "NVMeFeatures", {"AggregationTime", "Aggregation Time", "uint32", "16", "4"}, "1")});
+
+  const ProgramRun maximum = run("set -korvossd 0 MaximumLBA=native");
+  EXPECT_EQ(maximum.out, "Set MaximumLBA successful. Completed successfully.\n");
+  EXPECT_EQ(requests(), std::vector<std::string>{setRequest(
+                            "MaxAddress", {"MaximumLBA", "Maximum LBA", "string", "native", "7"})});
+
+  const ProgramRun led = run("set -korvossd 2 -led DurationBase=25");
+  EXPECT_EQ(led.status, 0);
+  EXPECT_EQ(requests(), std::vector<std::string>{setRequest(
+                            "LedActivity", {"DurationBase", "Duration Base", "uint32", "25", "4", "Milliseconds"}, "2")});
+
+  const ProgramRun timestamp = run("set -korvossd 0 -timestamp 0x18BCFE56800");
+  EXPECT_EQ(timestamp.out, "Set Timestamp successful. Completed successfully.\n");
+  EXPECT_EQ(requests(), std::vector<std::string>{setRequest(
+                            "Timestamp", {"Timestamp", "Timestamp", "uint64", "1700000000000", "8"})});
+}
+
+TEST_F(SetCommand, EndsAfterSuccessfulWhenTheDevicesMessageIsEmpty) {
+  useScenario(R"({"features": {"NVMeFeatures": {"status": {"category": "0", "code": "0", "message": ""}},
+                               "OCPIEEESilo": {"status": {"category": "10", "code": "34", "message": ""}}}})");
+  const ProgramRun set = run("set -korvossd 0 AggregationThreshold=5");
+  EXPECT_EQ(set.status, 0);
+  EXPECT_EQ(set.out, "Set AggregationThreshold successful.\n");
+  const ProgramRun failed = run("set -korvossd 0 -IEEESilo Enable=true");
+  EXPECT_EQ(failed.status, 3);
+  EXPECT_EQ(failed.out, "Error: Category = 10 Code = 34\n");
+}
+
+TEST_F(SetCommand, RefusesBadValuesAndSendsNothing) {
+  expectRefused({
+      {"set -korvossd 0 AggregationThreshold=xyz", 8, "Error: Invalid value given for AggregationThreshold"},
+      {"set -korvossd 0 SMARTHealthCriticalWarningsConfiguration=256", 8,
+       "Error: Invalid value given for SMARTHealthCriticalWarningsConfiguration"},
+      {"set -korvossd 0 TempThreshold=-5", 8, "Error: Invalid value given for TempThreshold"},
+      {"set -korvossd 0 LatencyTrackingEnabled=yes", 8, "Error: Invalid value given for LatencyTrackingEnabled"},
+      {"set -korvossd 0 -led IdleState=on DurationBase=25", 8,
+       "Error: Must specify one (and only one property) for set LED activity feature."},
+      {"set -korvossd 0 -led", 8, "Error: Must specify one (and only one property) for set LED activity feature."},
+      {"set -korvossd 0 -led IoOnMultiplier=many", 8, "Error: Invalid value given for IoOnMultiplier"},
+      {"set -korvossd 0 -timestamp zz", 8, "Error: Failed to find timestamp target."},
+      {"set -korvossd 0 -timestamp -1", 8, "Error: Failed to find timestamp target."},
+      {"set -korvossd 0 -timestamp 99999999999999999999", 8, "Error: Invalid value given for Timestamp"},
+  });
+}
+
+TEST_F(SetCommand, ADriveRefusesWhatItCannotTake) {
+  expectRefusedByDrive("set -korvossd 0 TempThreshold=350", "Error: Invalid temperature threshold given.");
+  expectRefusedByDrive("set -korvossd 0 MaximumLBA=9999999999",
+                       "Error: Invalid max address value. Please select a positive value less than or equal to the "
+                       "native max LBA.");
+  expectRefusedByDrive("set -korvossd 2 AggregationThreshold=5", "Error: The selected drive does not support this feature.");
+  const ProgramRun shown = run("show -display MaximumLBA -korvossd 0");
+  EXPECT_NE(shown.out.find("MaximumLBA : 7501476527\n"), std::string::npos) << shown.out;
+}
+
+// The parser hands the LED names over as the table writes them; the handler itself takes them
+// exactly, and counts them before it looks for the drive.
+TEST(SetLedActivity, TakesOneLedPropertyByItsExactName) {
+  const cli::korvossd::KorvoSSDFeature feature;
+  const struct {
+    cli::framework::PartValues properties;
+    const char* output;
+  } cases[] = {
+      {{{"idlestate", "on"}}, "Error: Failed to find supported property for LED activity."},
+      {{{"Brightness", "9"}}, "Error: Failed to find supported property for LED activity."},
+      {{{"IdleState", "on"}, {"IoOnMultiplier", "2"}},
+       "Error: Must specify one (and only one property) for set LED activity feature."},
+      {{{"IdleState", "on"}}, "Error: -korvossd target not found."},
+  };
+  for (const auto& c : cases) {
+    cli::framework::ParsedCommand command;
+    command.properties = c.properties;
+    const auto result = feature.setLedActivity(command);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getErrorCode(), 8);
+    EXPECT_EQ(result->outputText(), c.output);
+  }
+}
+
+// What a set command changes, the matching show of a later run reports.
+TEST_F(SetCommand, ALaterShowReportsTheNewValue) {
+  const struct {
+    const char* set;
+    const char* show;
+    const char* shown;
+  } cases[] = {
+      {"set -korvossd 0 -led IdleState=on", "show -korvossd 0 -led", "IdleState : On"},
+      {"set -korvossd 0 -timestamp 1700000000000", "show -korvossd 0 -timestamp", "Timestamp : 1700000000000"},
+      {"set -korvossd 0 -ReadOnlyWriteThrough Mode=2", "show -korvossd 0 -ReadOnlyWriteThrough", "Mode : WriteThrough"},
+      {"set -korvossd 0 -IEEESilo Enable=true", "show -korvossd 0 -IEEESilo", "Enable : True"},
+      {"set -korvossd 0 -PLPCheck PLPCheckInterval=30", "show -korvossd 0 -PLPCheck", "PLPCheckInterval : 30"},
+      {"set -korvossd 0 -DSSDPowerState DSSDPowerState=15", "show -korvossd 0 -DSSDPowerState", "DSSDPowerState : 15"},
+      {"set -korvossd 0 MaximumLBA=50%", "show -display MaximumLBA -korvossd 0", "MaximumLBA : 3750738263"},
+      {"set -korvossd 2 MaximumLBA=100GB", "show -display MaximumLBA -korvossd 2", "MaximumLBA : 195312499"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun set = run(c.set);
+    EXPECT_EQ(set.status, 0) << c.set << "\n" << set.out;
+    const ProgramRun shown = run(c.show);
+    EXPECT_EQ(shown.status, 0) << c.show;
+    EXPECT_NE(shown.out.find(std::string("\n") + c.shown + "\n"), std::string::npos) << c.set << "\n" << shown.out;
+  }
+}
+
+class IdentifyCommand : public SetCommand {
+ protected:
+  // The request of an identify command: its CNS and namespace properties after Scan and the drive.
+  std::string identifyRequest(const std::vector<std::pair<std::string, std::string>>& structures,
+                              const std::string& drive = "0") {
+    std::string body = scanProperty();
+    for (const auto& [name, value] : structures) {
+      body += name == "CNS" ? propertyText({"ControllerNamespaceStructure", "Controller Namespace Structure", "uint8", value})
+                            : propertyText({"NamespaceId", "NamespaceId", "uint32", value});
+    }
+    return requestText("Identify", "Method", body + modulesProperty() + (drive.empty() ? "" : devicesList(drive)));
+  }
+};
+
+TEST_F(IdentifyCommand, SendsTheStructuresTheTargetsChoose) {
+  const struct {
+    const char* line;
+    std::vector<std::pair<std::string, std::string>> structures;
+    const char* drive;
+  } cases[] = {
+      {"show -korvossd 0 -identify -namespace 1 -descriptors", {{"CNS", "0"}, {"NSID", "1"}, {"CNS", "3"}}, "0"},
+      {"show -identify", {}, ""},
+      {"show -identify -descriptors", {}, ""},
+      {"show -korvossd 1 -identify -nvmecontroller", {{"CNS", "1"}, {"NSID", "0"}}, "1"},
+      {"show -korvossd 0 -identify -namespace 0xFFFFFFFF", {{"CNS", "0"}, {"NSID", "0xFFFFFFFF"}}, "0"},
+      {"show -korvossd 0 -identify -namespace Allocated", {{"CNS", "16"}, {"NSID", "0"}}, "0"},
+      {"show -korvossd 0 -identify -namespace ATTACHED", {{"CNS", "2"}, {"NSID", "0"}}, "0"},
+      {"show -korvossd 0 -identify -uuidlist -nvmecontroller", {{"CNS", "23"}, {"NSID", "0"}}, "0"},
+      {"show -korvossd 0 -nvmecontroller", {{"CNS", "19"}, {"NSID", "0"}}, "0"},
+      {"show -korvossd 0 -nvmecontroller -namespace 1", {{"CNS", "18"}, {"NSID", "1"}}, "0"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun result = run(c.line);
+    EXPECT_EQ(result.status, 0) << c.line << "\n" << result.out;
+    EXPECT_EQ(requests(), std::vector<std::string>{identifyRequest(c.structures, c.drive)}) << c.line;
+  }
+}
+
+TEST_F(IdentifyCommand, ShowsTheStructuresWithoutTheVendorBytes) {
+  const ProgramRun controller = run("show -korvossd 0 -identify -nvmecontroller");
+  EXPECT_NE(controller.out.find("\n- Identify Controller -\n"), std::string::npos) << controller.out;
+  EXPECT_NE(controller.out.find("\nMN - Model Number : Korvo Sim NVMe 3.84TB\n"), std::string::npos);
+  EXPECT_EQ(controller.out.find("VendorUniqueIdentifyPayload"), std::string::npos);
+  const ProgramRun sata = run("show -korvossd 2 -identify");
+  EXPECT_NE(sata.out.find("\n- ATA Identify Device -\n"), std::string::npos) << sata.out;
+  EXPECT_EQ(sata.out.find("VendorUniqueIdentifyPayload"), std::string::npos);
+  expectRefusedByDrive("show -korvossd 2 -identify -nvmecontroller",
+                       "Error: The selected drive does not support this feature.");
+}
+
+TEST_F(IdentifyCommand, RefusesTargetsThatDoNotGoTogetherAndSendsNothing) {
+  expectRefused({
+      {"show -korvossd 0 -identify -nvmecontroller -namespace 1", 8,
+       "Error: Conflicting targets provided. Please specify -nvmecontroller or -namespace, not both."},
+      {"show -korvossd 0 -identify -nvmecontroller -descriptors", 8,
+       "Error: -descriptors option incompatible with -nvmecontroller"},
+      {"show -korvossd 0 -identify -namespace attached -descriptors", 8,
+       "Error: Must specify a single namespace to retrieve descriptors from."},
+      {"show -korvossd 0 -identify -namespace first", 8,
+       "Error: Invalid value for -namespace target. The value must be a valid namespace ID or 0xFFFFFFFF."},
+      {"show -korvossd 0 -identify -namespace first -descriptors", 8,
+       "Error: Invalid value for -namespace target. The value must be a valid namespace ID or 0xFFFFFFFF."},
+      {"show -korvossd 0 -nvmecontroller -namespace 0x2", 8,
+       "Error: Invalid value for -namespace target. The value must be a valid namespace ID."},
+  });
+}
+
+class ScanCommand : public SetCommand {};
+
+TEST_F(ScanCommand, SendsTheDefaultsAndShowsTheScanResults) {
+  const ProgramRun scan = run("start -scan");
+  EXPECT_EQ(scan.status, 0);
+  EXPECT_EQ(scan.out.rfind("\n- Scan Results -\n", 0), 0u) << scan.out;
+  EXPECT_NE(scan.out.find("\n- Korvo SSD 2 -\n"), std::string::npos);
+  EXPECT_EQ(scan.out.find("HealthScanStatusCode"), std::string::npos);
+  const std::string defaults = propertyText({"IncludeOS", "Include OS", "boolean", "True"}) +
+                               propertyText({"IncludeSystemInfo", "Include System Info", "boolean", "False"});
+  EXPECT_EQ(requests(), std::vector<std::string>{requestText(
+                            "HealthScan", "Method",
+                            scanProperty() + propertyText({"StoreLogs", "Store Logs", "boolean", "true"}) + defaults +
+                                modulesProperty())});
+
+  const std::string folder = workFolder();
+  run("start -scan READSCAN -korvossd 1 IncludeSystemInfo=true Path=C DirectoryPath=" + folder + " FullScan=TRUE IncludeOS=false");
+  EXPECT_EQ(requests(), std::vector<std::string>{requestText(
+                            "HealthScan", "Method",
+                            scanProperty() + propertyText({"ReadScan", "Read Scan", "boolean", "true"}) +
+                                propertyText({"FullScan", "Full Scan", "boolean", "TRUE"}) +
+                                propertyText({"IncludeOS", "Include OS", "boolean", "false"}) +
+                                propertyText({"IncludeSystemInfo", "Include System Info", "boolean", "true"}) +
+                                propertyText({"Path", "Path", "string", "C"}) +
+                                propertyText({"DirectoryPath", "DirectoryPath", "string", folder}) + modulesProperty() +
+                                devicesList("1"))});
+  run("start -scan logs -korvossd");
+  EXPECT_EQ(requests().size(), 1u);
+  EXPECT_EQ(requests().front().find("<List name=\"Devices\">"), std::string::npos);
+}
+
+TEST_F(ScanCommand, RefusesBadValuesAndSendsNothing) {
+  expectRefused({
+      {"start -scan bogus", 8, "Error: bogus is not a valid scan type"},
+      {"start -scan bogus FullScan=1", 8, "Error: Must specify true|false for the given property: FullScan"},
+      {"start -scan bogus IncludeOS=1", 8, "Error: bogus is not a valid scan type"},
+      {"start -scan IncludeOS=yes", 8, "Error: Must specify true|false for the given property: IncludeOS"},
+      {"start -scan IncludeSystemInfo=0 IncludeOS=no", 8,
+       "Error: Must specify true|false for the given property: IncludeOS"},
+      {"start -scan IncludeSystemInfo=0", 8, "Error: Must specify true|false for the given property: IncludeSystemInfo"},
+  });
+}
+
+TEST_F(ScanCommand, ExitsWithTheScansStatusCodeWithoutShowingIt) {
+  useScenario(R"({"features": {"HealthScan": {"healthScanStatusCode": "4"}}})");
+  const ProgramRun scan = run("start -scan");
+  EXPECT_EQ(scan.status, 4);
+  EXPECT_EQ(scan.out.rfind("\n- Scan Results -\n", 0), 0u) << scan.out;
+  EXPECT_EQ(scan.out.find("HealthScanStatusCode"), std::string::npos);
+  expectRefusedByDrive("start -scan DataIntegrity", "Error: This feature is not supported on this operating system.");
+}
 
 }  // namespace
 }  // namespace quillon::test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CLI/FeaturesLibraryApi.h"
+#include "simulator/DriveModel.h"
 #include "simulator/SimulatorTestSupport.h"
 #include "support/SharedLibrary.h"
 #include "support/TempDir.h"
@@ -139,19 +140,19 @@ TEST_F(Library, KeepsASetValueForALaterProcess) {
     FeaturesLibrary library;
     library.load();
     const auto reply = parseReply(library.exchange(
-        requestText("NVMeFeatures", "SetProperty", {{"Index", "0"}}, {}, {{"TempThreshold", "350"}})));
+        requestText("NVMeFeatures", "SetProperty", {{"Index", "0"}}, {}, {{"TempThreshold", "60"}})));
     return reply.code == "0";
   }));
 
   FeaturesLibrary library;
   library.load();
   const auto reply = parseReply(library.exchange(requestText("NVMeFeatures", "GetProperties", {{"Index", "0"}})));
-  EXPECT_EQ(reply.attributeLists().at("Korvo SSD 0").at("TempThreshold"), "350");
+  EXPECT_EQ(reply.attributeLists().at("Korvo SSD 0").at("TempThreshold"), "60");
   EXPECT_EQ(parseReply(library.exchange(requestText("NVMeFeatures", "GetProperties", {{"Index", "1"}})))
                 .attributeLists()
                 .at("Korvo SSD 1")
                 .at("TempThreshold"),
-            "343");
+            "70");
   std::size_t files = 0;
   for (const auto& entry : boost::filesystem::directory_iterator(folder.path())) files += !entry.path().empty();
   EXPECT_EQ(files, 1u) << "no temporary file is left beside the state file";
@@ -291,12 +292,12 @@ TEST_F(Library, KeepsWorkingThroughRepeatedLoadAndUnload) {
 TEST_F(Library, StartsAfreshAfterUnload) {
   FeaturesLibrary library;
   library.load();
-  library.exchange(requestText("NVMeFeatures", "SetProperty", {{"Index", "0"}}, {}, {{"TempThreshold", "350"}}));
+  library.exchange(requestText("NVMeFeatures", "SetProperty", {{"Index", "0"}}, {}, {{"TempThreshold", "60"}}));
   const std::uint64_t pending = library.send(requestText("KorvoSSD", "GetProperties"));
   library.unload();
   EXPECT_EQ(library.sizeOf(pending), 4) << "Unload drops the jobs";
   const auto reply = parseReply(library.exchange(requestText("NVMeFeatures", "GetProperties", {{"Index", "0"}})));
-  EXPECT_EQ(reply.attributeLists().at("Korvo SSD 0").at("TempThreshold"), "343") << "the next call sets the model up anew";
+  EXPECT_EQ(reply.attributeLists().at("Korvo SSD 0").at("TempThreshold"), "70") << "the next call sets the model up anew";
 }
 
 TEST_F(Library, MisbehavesInReceiveAsTheScenarioSays) {
@@ -336,8 +337,11 @@ TEST_F(Library, ServesTheDrivesOfAScaleScenario) {
       parseReply(library.exchange(requestText("KorvoSSD", "GetProperties", {}, {{"ShowAll", "true"}}))).attributeLists();
   ASSERT_EQ(lists.size(), 5u);
   EXPECT_EQ(lists.at("Korvo SSD 4").at("Index"), "4");
-  EXPECT_EQ(lists.at("Korvo SSD 4").at("SimulatedProperty24"), "Value 24");
-  EXPECT_EQ(lists.at("Korvo SSD 4").count("SimulatedProperty25"), 0u) << "80 properties in all";
+  // The generated properties fill the default drive's own values up to 80.
+  const std::string last = std::to_string(80 - simulator::DriveModel::defaults().drives().front().values.size());
+  EXPECT_EQ(lists.at("Korvo SSD 4").at("SimulatedProperty" + last), "Value " + last);
+  EXPECT_EQ(lists.at("Korvo SSD 4").count("SimulatedProperty" + std::to_string(std::stoul(last) + 1)), 0u)
+      << "80 properties in all";
 }
 
 struct Variant {

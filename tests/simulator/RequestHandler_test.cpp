@@ -143,7 +143,7 @@ TEST_P(SetProperty, RefusesWhatCannotBeSet) {
   EXPECT_EQ(parsed.category, sample.category);
   EXPECT_EQ(parsed.code, sample.code);
   EXPECT_FALSE(reply.changedDrives);
-  EXPECT_EQ(model.drives()[0].value("TempThreshold"), "343");
+  EXPECT_EQ(model.drives()[0].value("TempThreshold"), "70");
 }
 
 INSTANTIATE_TEST_SUITE_P(
