@@ -69,10 +69,10 @@ Result addSanitizeProperties(XmlObject& request, const ParsedCommand& command) {
   } else {
     error = makeErrorResult(invalidValueCode, invalidSanitizeMessage);
   }
-  addGivenProperties(request, command,
-                     {attributes::NoDeallocateAfterSanitize(), attributes::OverwriteInvertPattern(),
-                      attributes::OverwritePassCount(), attributes::AllowUnrestrictedExit(),
-                      attributes::OverwritePattern(), attributes::ReturnImmediately()});
+  addGivenProperties(
+      request, command,
+      {attributes::NoDeallocateAfterSanitize(), attributes::OverwriteInvertPattern(), attributes::OverwritePassCount(),
+       attributes::AllowUnrestrictedExit(), attributes::OverwritePattern(), attributes::ReturnImmediately()});
   return error;
 }
 

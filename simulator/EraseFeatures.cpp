@@ -121,6 +121,22 @@ Status namespacesOf(Drive& drive, const std::string& text, bool broadcast, std::
   return success;
 }
 
+// What one kind of erase or namespace operation does to the drive, by the name the request gives.
+using DriveChange = Status (*)(Exchange&, Drive&);
+struct NamedChange {
+  const char* name;
+  DriveChange change;
+};
+
+// The change of the name, compared exactly; null when the table has none.
+template <std::size_t size>
+DriveChange changeNamed(const NamedChange (&table)[size], const std::string& name) {
+  for (const NamedChange& entry : table) {
+    if (name == entry.name) return entry.change;
+  }
+  return nullptr;
+}
+
 // --- Format ---
 
 Status deleteData(Exchange& exchange, Drive& drive) {
@@ -177,8 +193,9 @@ Status sanitizeActionAllowed(const Drive& drive, std::uint64_t action) {
     case exitFailureMode:
       return isNVMe(drive) ? success : FeatureStatus::unsupportedValueForSanitize();
     case blockErase:
-      return lacks(drive, "SanitizeBlockEraseSupported") ? FeatureStatus::sanitizeBlockEraseNotSupportedOnSelectedDevice()
-                                                         : success;
+      return lacks(drive, "SanitizeBlockEraseSupported")
+                 ? FeatureStatus::sanitizeBlockEraseNotSupportedOnSelectedDevice()
+                 : success;
     case overwrite:
       return !isNVMe(drive) || lacks(drive, "SanitizeOverwriteSupported")
                  ? FeatureStatus::sanitizeOverwriteEraseNotSupportedOnThisDevice()
@@ -238,17 +255,14 @@ Status answerFormat(Exchange& exchange) {
   Drive* drive = nullptr;
   const Status selected = selectOneDrive(exchange, drive);
   if (failed(selected)) return selected;
-  using Erase = Status (*)(Exchange&, Drive&);
-  const std::pair<const char*, Erase> erasers[] = {{vocabulary::operations::Delete, deleteData},
-                                                    {vocabulary::operations::NVMeFormat, formatNamespaces},
-                                                    {vocabulary::operations::Sanitize, sanitize}};
-  const std::string type = exchange.value("Type");
-  const auto eraser = std::find_if(std::begin(erasers), std::end(erasers),
-                                   [&](const auto& entry) { return type == entry.first; });
-  if (eraser == std::end(erasers)) return FeatureStatus::invalidFormatType();
+  const NamedChange erasers[] = {{vocabulary::operations::Delete, deleteData},
+                                 {vocabulary::operations::NVMeFormat, formatNamespaces},
+                                 {vocabulary::operations::Sanitize, sanitize}};
+  const DriveChange erase = changeNamed(erasers, exchange.value("Type"));
+  if (erase == nullptr) return FeatureStatus::invalidFormatType();
   // The operating system's partitions are on the boot drive: only a forced erase goes on.
   if (drive->boot && !exchange.isTrue("Force")) return FeatureStatus::selectedDriveContainsPartition();
-  return eraser->second(exchange, *drive);
+  return erase(exchange, *drive);
 }
 
 // --- NamespaceManagement ---
@@ -268,7 +282,9 @@ Status attachment(const Exchange& exchange, Drive& drive, Record*& space, std::s
   } else {
     controller = own.empty() ? std::string() : own.front();
   }
-  if (std::find(own.begin(), own.end(), controller) == own.end()) return FeatureStatus::controllerListProvidedIsInvalid();
+  if (std::find(own.begin(), own.end(), controller) == own.end()) {
+    return FeatureStatus::controllerListProvidedIsInvalid();
+  }
   return success;
 }
 
@@ -369,16 +385,13 @@ Status answerNamespaceManagement(Exchange& exchange) {
     return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
   }
   namespace actions = vocabulary::namespaceOperations;
-  using Manage = Status (*)(Exchange&, Drive&);
-  const std::pair<const char*, Manage> operations[] = {{actions::Create, createNamespace},
-                                                        {actions::Delete, deleteNamespace},
-                                                        {actions::Attach, attachNamespace},
-                                                        {actions::Detach, detachNamespace}};
-  const std::string action = exchange.value("Action");
-  const auto operation = std::find_if(std::begin(operations), std::end(operations),
-                                      [&](const auto& entry) { return action == entry.first; });
-  if (operation == std::end(operations)) return FeatureStatus::invalidNamespaceManagementAction();
-  return operation->second(exchange, *drive);
+  const NamedChange operations[] = {{actions::Create, createNamespace},
+                                    {actions::Delete, deleteNamespace},
+                                    {actions::Attach, attachNamespace},
+                                    {actions::Detach, detachNamespace}};
+  const DriveChange operation = changeNamed(operations, exchange.value("Action"));
+  if (operation == nullptr) return FeatureStatus::invalidNamespaceManagementAction();
+  return operation(exchange, *drive);
 }
 
 }  // namespace

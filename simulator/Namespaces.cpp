@@ -44,9 +44,7 @@ std::string recount(const Record& space, const std::string& key, const LbaFormat
 
 }  // namespace
 
-const LbaFormat* lbaFormat(std::uint64_t index) {
-  return index < std::size(lbaFormats) ? &lbaFormats[index] : nullptr;
-}
+const LbaFormat* lbaFormat(std::uint64_t index) { return index < std::size(lbaFormats) ? &lbaFormats[index] : nullptr; }
 
 std::uint64_t formatIndexOf(const Record& space) { return number(space, formatKey); }
 
