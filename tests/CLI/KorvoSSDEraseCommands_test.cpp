@@ -15,10 +15,10 @@ const CommandRows rows({
     {"DeleteNamespace", "delete -force -korvossd 1 -namespace 1", 0, "Status : Completed successfully.",
      "NamespaceManagement", ""},
     {"CreateNamespace", "create -korvossd 1 -namespace Size=1000", 0, "NamespaceId : 1", "NamespaceManagement", ""},
-    {"AttachNamespace", "attach -korvossd 1 -namespace 1", 0, "Status : Completed successfully.",
-     "NamespaceManagement", ""},
-    {"DetachNamespace", "detach -korvossd 1 -namespace 1", 0, "Status : Completed successfully.",
-     "NamespaceManagement", ""},
+    {"AttachNamespace", "attach -korvossd 1 -namespace 1", 0, "Status : Completed successfully.", "NamespaceManagement",
+     ""},
+    {"DetachNamespace", "detach -korvossd 1 -namespace 1", 0, "Status : Completed successfully.", "NamespaceManagement",
+     ""},
 });
 
 constexpr char deleteBanner[] = "WARNING! You have selected to delete all the data on the drive! ";
@@ -53,8 +53,8 @@ class EraseCommand : public DeviceCommandTest {
   // The request of a drive: Scan, the properties, the module folders and the drive's Devices list.
   std::string driveRequest(const std::string& feature, const std::vector<RequestProperty>& properties,
                            const std::string& drive) const {
-    return requestText(feature, "Method", scanProperty() + propertiesText(properties) + modulesProperty() +
-                                              devicesList(drive));
+    return requestText(feature, "Method",
+                       scanProperty() + propertiesText(properties) + modulesProperty() + devicesList(drive));
   }
 
   // Runs a line that must be refused with code 8 and the message, and nothing sent.
@@ -96,16 +96,16 @@ TEST_F(EraseCommand, AForcedDeleteAsksNothingAndSendsTheFormatRequest) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, progressText("Deleting..."));
   EXPECT_NE(result.out.find("Status : Completed successfully."), std::string::npos) << result.out;
-  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
-                            "Format", {typeProperty("Delete"), forceProperty("true")}, "1")});
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format", {typeProperty("Delete"), forceProperty("true")}, "1")});
 }
 
 TEST_F(EraseCommand, AConfirmedDeleteSendsForceFalseAndTheBootDriveRefusesIt) {
   const ProgramRun confirmed = run("delete -korvossd 1", "y\n");
   EXPECT_EQ(confirmed.status, 0) << confirmed.out;
   EXPECT_EQ(confirmed.err, promptText(deleteBanner, "Proceed with the delete?") + progressText("Deleting..."));
-  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
-                            "Format", {typeProperty("Delete"), forceProperty("false")}, "1")});
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format", {typeProperty("Delete"), forceProperty("false")}, "1")});
 
   // The operating system's partitions are on the boot drive: only a forced delete erases it.
   const ProgramRun boot = run("delete -korvossd 0", "Y\n");
@@ -123,11 +123,12 @@ TEST_F(EraseCommand, SanitizeSendsTheActionOfItsExactWord) {
     const ProgramRun result = run(line);
     EXPECT_EQ(result.status, 0) << line << "\n" << result.out;
     EXPECT_EQ(result.err, progressText("Sanitizing...")) << line;
-    EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
-                              "Format",
-                              {typeProperty("Sanitize"), {"SanitizeAction", "Sanitize Action", "uint8", a.action},
-                               forceProperty("true")},
-                              "0")})
+    EXPECT_EQ(
+        requests(),
+        std::vector<std::string>{driveRequest(
+            "Format",
+            {typeProperty("Sanitize"), {"SanitizeAction", "Sanitize Action", "uint8", a.action}, forceProperty("true")},
+            "0")})
         << line;
   }
   for (const char* line : {"start -force -korvossd 0 -sanitize Crypto", "start -force -korvossd 0 -sanitize BLOCK",
@@ -140,9 +141,9 @@ TEST_F(EraseCommand, SanitizeSendsTheActionOfItsExactWord) {
 }
 
 TEST_F(EraseCommand, SanitizeOptionsFollowTheActionInTheirOwnOrder) {
-  const ProgramRun result = run(
-      "start -force -korvossd 0 -sanitize overwrite ReturnImmediately=true OverwritePassCount=2 "
-      "NoDeallocateAfterSanitize=false");
+  const ProgramRun result =
+      run("start -force -korvossd 0 -sanitize overwrite ReturnImmediately=true OverwritePassCount=2 "
+          "NoDeallocateAfterSanitize=false");
   EXPECT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
                             "Format",
@@ -163,27 +164,27 @@ TEST_F(EraseCommand, NVMeFormatSendsItsPropertiesInTheirOrder) {
       run("start -force -korvossd 0 -nvmeformat -namespace 0xFFFFFFFF LBAFormat=3 SecureEraseSetting=1");
   EXPECT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(result.err, progressText("Formatting..."));
-  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
-                            "Format",
-                            {typeProperty("NVMeFormat"),
-                             {"SecureEraseSetting", "Secure Erase Setting", "uint8", "1"},
-                             {"LBAFormat", "LBA Format", "uint8", "3"},
-                             forceProperty("true"),
-                             namespaceIdProperty("0xFFFFFFFF")},
-                            "0")});
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format",
+                                                  {typeProperty("NVMeFormat"),
+                                                   {"SecureEraseSetting", "Secure Erase Setting", "uint8", "1"},
+                                                   {"LBAFormat", "LBA Format", "uint8", "3"},
+                                                   forceProperty("true"),
+                                                   namespaceIdProperty("0xFFFFFFFF")},
+                                                  "0")});
 
   run("start -force -korvossd 0 -nvmeformat -namespace 1 MetadataSettings=1 ProtectionInformation=1 LBAFormat=x "
       "SecureEraseSetting=2");
-  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
-                            "Format",
-                            {typeProperty("NVMeFormat"),
-                             {"SecureEraseSetting", "Secure Erase Setting", "uint8", "2"},
-                             {"LBAFormat", "LBA Format", "uint8", "x"},
-                             {"ProtectionInformation", "Protection Information", "uint8", "1"},
-                             {"MetadataSettings", "Metadata Settings", "uint8", "1"},
-                             forceProperty("true"),
-                             namespaceIdProperty("1")},
-                            "0")});
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format",
+                                                  {typeProperty("NVMeFormat"),
+                                                   {"SecureEraseSetting", "Secure Erase Setting", "uint8", "2"},
+                                                   {"LBAFormat", "LBA Format", "uint8", "x"},
+                                                   {"ProtectionInformation", "Protection Information", "uint8", "1"},
+                                                   {"MetadataSettings", "Metadata Settings", "uint8", "1"},
+                                                   forceProperty("true"),
+                                                   namespaceIdProperty("1")},
+                                                  "0")});
 }
 
 TEST_F(EraseCommand, TheNamespaceOfAFormatIsADecimalOrHexadecimalId) {
@@ -225,27 +226,28 @@ TEST_F(EraseCommand, ASataDriveRefusesTheNVMeOnlySanitizeActions) {
 TEST_F(EraseCommand, CreateSendsTheNamespacePropertiesAndAsksNothing) {
   const ProgramRun full = run("create -korvossd 0 -namespace Size=1000");
   EXPECT_TRUE(full.err.empty()) << full.err;
-  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
-                            "NamespaceManagement",
-                            {actionProperty("create"), {"Size", "Size", "uint64", "1000"}, multiPathProperty("0"),
-                             namespaceIdProperty("")},
-                            "0")});
+  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest("NamespaceManagement",
+                                                              {actionProperty("create"),
+                                                               {"Size", "Size", "uint64", "1000"},
+                                                               multiPathProperty("0"),
+                                                               namespaceIdProperty("")},
+                                                              "0")});
   // The first namespace of the drive holds all of its capacity.
   EXPECT_EQ(full.status, 3);
   EXPECT_EQ(full.out, "Error: More free space is required to create the namespace.\n");
 
   run("create -korvossd 0 -namespace MultiPathIoCapabilities=1 ProtectionInformation=3 LBAFormat=4 Capacity=10 "
       "Size=10");
-  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
-                            "NamespaceManagement",
-                            {actionProperty("create"),
-                             {"Size", "Size", "uint64", "10"},
-                             {"Capacity", "Capacity", "uint64", "10"},
-                             {"LBAFormat", "LBA Format", "uint8", "4"},
-                             {"ProtectionInformation", "Protection Information", "uint8", "3"},
-                             multiPathProperty("1"),
-                             namespaceIdProperty("")},
-                            "0")});
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("NamespaceManagement",
+                                                  {actionProperty("create"),
+                                                   {"Size", "Size", "uint64", "10"},
+                                                   {"Capacity", "Capacity", "uint64", "10"},
+                                                   {"LBAFormat", "LBA Format", "uint8", "4"},
+                                                   {"ProtectionInformation", "Protection Information", "uint8", "3"},
+                                                   multiPathProperty("1"),
+                                                   namespaceIdProperty("")},
+                                                  "0")});
 }
 
 TEST_F(EraseCommand, AForcedNamespaceDeleteSendsTheIdAtOnce) {
@@ -264,11 +266,13 @@ TEST_F(EraseCommand, TheControllerOfAnAttachmentIsADecimalNumber) {
   expectRefused("detach -korvossd 0 -namespace 1 -nvmecontroller 1a", message);
 
   const ProgramRun named = run("attach -korvossd 0 -namespace 1 -nvmecontroller 16");
-  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
-                            "NamespaceManagement",
-                            {actionProperty("attach"), multiPathProperty("0"), namespaceIdProperty("1"),
-                             {"NVMeControllerID", "NVMe Controller ID", "uint16", "16"}},
-                            "0")});
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("NamespaceManagement",
+                                                  {actionProperty("attach"),
+                                                   multiPathProperty("0"),
+                                                   namespaceIdProperty("1"),
+                                                   {"NVMeControllerID", "NVMe Controller ID", "uint16", "16"}},
+                                                  "0")});
   EXPECT_EQ(named.out, "Error: The controller list provided is invalid.\n");  // the drive has controller 0 only
 
   EXPECT_EQ(run("detach -korvossd 0 -namespace 1").status, 0);
