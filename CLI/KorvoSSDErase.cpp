@@ -1,4 +1,5 @@
 #include <iostream>
+#include <utility>
 
 #include "CLI/KorvoSSDFeature.h"
 #include "CLI/KorvoSSDGivenProperties.h"
@@ -55,16 +56,28 @@ constexpr SanitizeActionCode sanitizeActions[] = {
     {"block", "2"}, {"crypto", "4"}, {"overwrite", "3"}, {"exit_failure", "1"}};
 constexpr char defaultSanitizeAction[] = "2";  // block erase, when the target is absent
 
-// Adds SanitizeAction and the sanitize options; the error of a value outside the table, or null.
-Result addSanitizeProperties(XmlObject& request, const ParsedCommand& command) {
+// The action of the -sanitize value; null for a value outside the table.
+const char* sanitizeActionOf(const ParsedCommand& command) {
   bool given = false;
   const std::string word = command.getTargetValue(sanitizeTarget, &given);
-  const char* action = given ? nullptr : defaultSanitizeAction;
+  if (!given) return defaultSanitizeAction;
   for (const auto& entry : sanitizeActions) {
-    if (given && word == entry.word) action = entry.action;
+    if (word == entry.word) return entry.action;
   }
+  return nullptr;
+}
+
+// Adds the kind's own properties; the error of a sanitize value outside the table, or null.
+Result addKindProperties(XmlObject& request, const std::string& kind, const ParsedCommand& command) {
+  if (vesk::core::equals(kind, operations::NVMeFormat, true)) {
+    addGivenProperties(request, command,
+                       {attributes::SecureEraseSetting(), attributes::LBAFormat_uint8(),
+                        attributes::ProtectionInformation_uint8(), attributes::MetadataSettings()});
+    return nullptr;
+  }
+  if (!vesk::core::equals(kind, operations::Sanitize, true)) return nullptr;
   Result error;
-  if (action != nullptr) {
+  if (const char* action = sanitizeActionOf(command)) {
     veski::addRequestProperty(request, attributes::SanitizeAction(), action);
   } else {
     error = makeErrorResult(invalidValueCode, invalidSanitizeMessage);
@@ -74,6 +87,19 @@ Result addSanitizeProperties(XmlObject& request, const ParsedCommand& command) {
       {attributes::NoDeallocateAfterSanitize(), attributes::OverwriteInvertPattern(), attributes::OverwritePassCount(),
        attributes::AllowUnrestrictedExit(), attributes::OverwritePattern(), attributes::ReturnImmediately()});
   return error;
+}
+
+// Adds NamespaceId when -namespace is given; the error of a value that is neither decimal nor
+// hexadecimal, or null.
+Result addNamespaceId(XmlObject& request, const ParsedCommand& command) {
+  bool given = false;
+  const std::string id = command.getTargetValue(namespaceTarget, &given);
+  if (!given) return nullptr;
+  if (!vesk::core::isNumeric(id) && !vesk::core::isHexString(id)) {
+    return makeErrorResult(invalidValueCode, invalidNamespaceMessage);
+  }
+  veski::addRequestProperty(request, attributes::NamespaceId(), id);
+  return nullptr;
 }
 
 }  // namespace
@@ -91,24 +117,10 @@ Result KorvoSSDFeature::eraseDevice(const std::string& kind, const ParsedCommand
   std::unique_ptr<XmlObject> request =
       veski::buildJobRequest(veski::requestFeatures::Format, veski::methods::Method, true, drive);
   veski::addRequestProperty(*request, attributes::Type(), kind);
-  Result error;
-  if (vesk::core::equals(kind, operations::NVMeFormat, true)) {
-    addGivenProperties(*request, command,
-                       {attributes::SecureEraseSetting(), attributes::LBAFormat_uint8(),
-                        attributes::ProtectionInformation_uint8(), attributes::MetadataSettings()});
-  } else if (vesk::core::equals(kind, operations::Sanitize, true)) {
-    error = addSanitizeProperties(*request, command);
-  }
+  Result error = addKindProperties(*request, kind, command);
   veski::addRequestProperty(*request, attributes::Force(), force ? framework::TRUE_VALUE : framework::FALSE_VALUE);
-  bool namespaceGiven = false;
-  const std::string namespaceId = command.getTargetValue(namespaceTarget, &namespaceGiven);
-  if (namespaceGiven) {
-    if (vesk::core::isNumeric(namespaceId) || vesk::core::isHexString(namespaceId)) {
-      veski::addRequestProperty(*request, attributes::NamespaceId(), namespaceId);
-    } else {
-      error = makeErrorResult(invalidValueCode, invalidNamespaceMessage);
-    }
-  }
+  // A bad namespace id is the error reported, whatever came before it.
+  if (Result namespaceError = addNamespaceId(*request, command)) error = std::move(namespaceError);
   if (error) return error;
 
   std::cerr << texts.progress << durationNotice << std::endl;
