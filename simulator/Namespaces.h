@@ -43,7 +43,8 @@ std::uint64_t nextFreeId(const Drive& drive);
 std::uint64_t allocatedBytes(const Drive& drive);
 std::uint64_t freeBytes(const Drive& drive);
 
-// The drive's own controllers, and those a namespace is attached to.
+// The drive's own controllers (its value NVMeControllerID, comma-separated), and those a namespace
+// is attached to.
 std::vector<std::string> driveControllers(const Drive& drive);
 std::vector<std::string> attachedControllers(const Drive& drive, const Record& space);
 void setAttachedControllers(Record& space, const std::vector<std::string>& controllers);
