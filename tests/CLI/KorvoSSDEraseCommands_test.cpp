@@ -1,19 +1,310 @@
 // Delete, NVMe format and sanitize; the namespace commands.
 
+#include "CLI/DeviceCommands.h"
 #include "CLI/KorvoSSDCommandRows.h"
 
 namespace quillon::test {
 namespace {
 
+// The rows run in this order against one state: the namespace is deleted before one is created.
+// They erase the second drive, which the other families' rows leave alone.
 const CommandRows rows({
-    {"Delete", "delete -force -korvossd 1", 3, "is not supported in the current context.", "", ""},
-    {"NVMeFormat", "start -force -korvossd 0 -nvmeformat", 3, "is not supported in the current context.", "", ""},
-    {"Sanitize", "start -force -korvossd 0 -sanitize crypto", 3, "is not supported in the current context.", "", ""},
-    {"CreateNamespace", "create -korvossd 0 -namespace Size=1000", 3, "is not supported in the current context.", "", ""},
-    {"DeleteNamespace", "delete -force -korvossd 0 -namespace 2", 3, "is not supported in the current context.", "", ""},
-    {"AttachNamespace", "attach -korvossd 0 -namespace 1", 3, "is not supported in the current context.", "", ""},
-    {"DetachNamespace", "detach -korvossd 0 -namespace 1", 3, "is not supported in the current context.", "", ""},
+    {"Delete", "delete -force -korvossd 1", 0, "Status : Completed successfully.", "Format", ""},
+    {"NVMeFormat", "start -force -korvossd 1 -nvmeformat", 0, "Status : Completed successfully.", "Format", ""},
+    {"Sanitize", "start -force -korvossd 1 -sanitize crypto", 0, "Status : Success", "Format", ""},
+    {"DeleteNamespace", "delete -force -korvossd 1 -namespace 1", 0, "Status : Completed successfully.",
+     "NamespaceManagement", ""},
+    {"CreateNamespace", "create -korvossd 1 -namespace Size=1000", 0, "NamespaceId : 1", "NamespaceManagement", ""},
+    {"AttachNamespace", "attach -korvossd 1 -namespace 1", 0, "Status : Completed successfully.", "NamespaceManagement",
+     ""},
+    {"DetachNamespace", "detach -korvossd 1 -namespace 1", 0, "Status : Completed successfully.", "NamespaceManagement",
+     ""},
 });
+
+constexpr char deleteBanner[] = "WARNING! You have selected to delete all the data on the drive! ";
+constexpr char namespaceBanner[] = "WARNING! You have selected to delete the namespace!";
+
+std::string promptText(const std::string& banner, const std::string& question) {
+  return banner + "\n" + question + " (Y|N): ";
+}
+
+std::string progressText(const std::string& progress) {
+  return progress + "(This can take several minutes to complete)\n";
+}
+
+RequestProperty typeProperty(const std::string& kind) { return {"Type", "Type", "string", kind}; }
+RequestProperty forceProperty(const std::string& value) { return {"Force", "Force", "boolean", value}; }
+RequestProperty namespaceIdProperty(const std::string& value) {
+  return {"NamespaceId", "NamespaceId", "uint32", value};
+}
+RequestProperty actionProperty(const std::string& value) { return {"Action", "Action", "string", value}; }
+RequestProperty multiPathProperty(const std::string& value) {
+  return {"MultiPathIoCapabilities", "Multi Path IO Capabilities", "uint8", value};
+}
+
+std::string propertiesText(const std::vector<RequestProperty>& properties) {
+  std::string text;
+  for (const auto& property : properties) text += propertyText(property);
+  return text;
+}
+
+class EraseCommand : public DeviceCommandTest {
+ protected:
+  // The request of a drive: Scan, the properties, the module folders and the drive's Devices list.
+  std::string driveRequest(const std::string& feature, const std::vector<RequestProperty>& properties,
+                           const std::string& drive) const {
+    return requestText(feature, "Method",
+                       scanProperty() + propertiesText(properties) + modulesProperty() + devicesList(drive));
+  }
+
+  // Runs a line that must be refused with code 8 and the message, and nothing sent.
+  void expectRefused(const std::string& line, const std::string& message, const std::string& input = "",
+                     const std::string& prompt = "") {
+    const ProgramRun result = run(line, input);
+    EXPECT_EQ(result.status, 8) << line;
+    EXPECT_EQ(result.out, "Error: " + message + "\n") << line;
+    EXPECT_EQ(result.err, prompt) << line;
+    EXPECT_TRUE(requests().empty()) << line;
+  }
+};
+
+TEST_F(EraseCommand, ARefusedPromptCancelsWithNothingSent) {
+  const struct {
+    const char* line;
+    const char* input;
+    std::string prompt;
+  } cases[] = {
+      {"delete -korvossd 1", "n\n", promptText(deleteBanner, "Proceed with the delete?")},
+      {"delete -korvossd 1", "", promptText(deleteBanner, "Proceed with the delete?")},  // end of input
+      {"start -korvossd 0 -nvmeformat", "no\n",
+       promptText("WARNING! You have selected to format the drive! ", "Proceed with the format?")},
+      {"start -korvossd 0 -sanitize crypto", "x\n",
+       promptText("WARNING! You have selected to sanitize the drive! ", "Proceed with the sanitize?")},
+      {"delete -korvossd 0 -namespace 2", "N\n", promptText(namespaceBanner, "Proceed with the delete?")},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun result = run(c.line, c.input);
+    EXPECT_EQ(result.status, 0) << c.line;
+    EXPECT_EQ(result.out, "Cancelled\n") << c.line;
+    EXPECT_EQ(result.err, c.prompt) << c.line;
+    EXPECT_TRUE(requests().empty()) << c.line;
+  }
+}
+
+TEST_F(EraseCommand, AForcedDeleteAsksNothingAndSendsTheFormatRequest) {
+  const ProgramRun result = run("delete -force -korvossd 1");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, progressText("Deleting..."));
+  EXPECT_NE(result.out.find("Status : Completed successfully."), std::string::npos) << result.out;
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format", {typeProperty("Delete"), forceProperty("true")}, "1")});
+}
+
+TEST_F(EraseCommand, AConfirmedDeleteSendsForceFalseAndTheBootDriveRefusesIt) {
+  const ProgramRun confirmed = run("delete -korvossd 1", "y\n");
+  EXPECT_EQ(confirmed.status, 0) << confirmed.out;
+  EXPECT_EQ(confirmed.err, promptText(deleteBanner, "Proceed with the delete?") + progressText("Deleting..."));
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format", {typeProperty("Delete"), forceProperty("false")}, "1")});
+
+  // The operating system's partitions are on the boot drive: only a forced delete erases it.
+  const ProgramRun boot = run("delete -korvossd 0", "Y\n");
+  EXPECT_EQ(boot.status, 3);
+  EXPECT_EQ(boot.out, "Error: Selected Drive contains a partition. Remove all partitions to proceed.\n");
+}
+
+TEST_F(EraseCommand, SanitizeSendsTheActionOfItsExactWord) {
+  const struct {
+    const char* word;
+    const char* action;
+  } actions[] = {{"block", "2"}, {"crypto", "4"}, {"overwrite", "3"}, {"exit_failure", "1"}};
+  for (const auto& a : actions) {
+    const std::string line = std::string("start -force -korvossd 0 -sanitize ") + a.word;
+    const ProgramRun result = run(line);
+    EXPECT_EQ(result.status, 0) << line << "\n" << result.out;
+    EXPECT_EQ(result.err, progressText("Sanitizing...")) << line;
+    EXPECT_EQ(
+        requests(),
+        std::vector<std::string>{driveRequest(
+            "Format",
+            {typeProperty("Sanitize"), {"SanitizeAction", "Sanitize Action", "uint8", a.action}, forceProperty("true")},
+            "0")})
+        << line;
+  }
+  for (const char* line : {"start -force -korvossd 0 -sanitize Crypto", "start -force -korvossd 0 -sanitize BLOCK",
+                           "start -force -korvossd 0 -sanitize"}) {
+    expectRefused(line, "Invalid value for sanitize operation type.");
+  }
+  // The question comes before the value's check: a confirmed sanitize can still be refused.
+  expectRefused("start -korvossd 0 -sanitize Crypto", "Invalid value for sanitize operation type.", "y\n",
+                promptText("WARNING! You have selected to sanitize the drive! ", "Proceed with the sanitize?"));
+}
+
+TEST_F(EraseCommand, SanitizeOptionsFollowTheActionInTheirOwnOrder) {
+  const ProgramRun result =
+      run("start -force -korvossd 0 -sanitize overwrite ReturnImmediately=true OverwritePassCount=2 "
+          "NoDeallocateAfterSanitize=false");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
+                            "Format",
+                            {typeProperty("Sanitize"),
+                             {"SanitizeAction", "Sanitize Action", "uint8", "3"},
+                             {"NoDeallocateAfterSanitize", "No Deallocate After Sanitize", "boolean", "false"},
+                             {"OverwritePassCount", "Overwrite Pass Count", "uint8", "2"},
+                             {"ReturnImmediately", "Return Immediately", "boolean", "true"},
+                             forceProperty("true")},
+                            "0")});
+  // A sanitize that returns at once reports that it runs.
+  EXPECT_NE(result.out.find("Status : In Progress"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Progress : 0"), std::string::npos) << result.out;
+}
+
+TEST_F(EraseCommand, NVMeFormatSendsItsPropertiesInTheirOrder) {
+  const ProgramRun result =
+      run("start -force -korvossd 0 -nvmeformat -namespace 0xFFFFFFFF LBAFormat=3 SecureEraseSetting=1");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(result.err, progressText("Formatting..."));
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format",
+                                                  {typeProperty("NVMeFormat"),
+                                                   {"SecureEraseSetting", "Secure Erase Setting", "uint8", "1"},
+                                                   {"LBAFormat", "LBA Format", "uint8", "3"},
+                                                   forceProperty("true"),
+                                                   namespaceIdProperty("0xFFFFFFFF")},
+                                                  "0")});
+
+  run("start -force -korvossd 0 -nvmeformat -namespace 1 MetadataSettings=1 ProtectionInformation=1 LBAFormat=x "
+      "SecureEraseSetting=2");
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format",
+                                                  {typeProperty("NVMeFormat"),
+                                                   {"SecureEraseSetting", "Secure Erase Setting", "uint8", "2"},
+                                                   {"LBAFormat", "LBA Format", "uint8", "x"},
+                                                   {"ProtectionInformation", "Protection Information", "uint8", "1"},
+                                                   {"MetadataSettings", "Metadata Settings", "uint8", "1"},
+                                                   forceProperty("true"),
+                                                   namespaceIdProperty("1")},
+                                                  "0")});
+}
+
+TEST_F(EraseCommand, TheNamespaceOfAFormatIsADecimalOrHexadecimalId) {
+  for (const char* id : {"1", "0x1"}) {
+    run(std::string("start -force -korvossd 0 -nvmeformat -namespace ") + id);
+    ASSERT_EQ(requests().size(), 1u) << id;
+    EXPECT_NE(requests()[0].find(propertyText(namespaceIdProperty(id))), std::string::npos) << id;
+  }
+  const std::string message =
+      "Invalid value for -namespace target. The value must be a valid namespace ID or 0xFFFFFFFF.";
+  expectRefused("start -force -korvossd 0 -nvmeformat -namespace 0xG1", message);
+  expectRefused("start -korvossd 0 -nvmeformat -namespace all", message, "y\n",
+                promptText("WARNING! You have selected to format the drive! ", "Proceed with the format?"));
+}
+
+TEST_F(EraseCommand, AFormatHonoursItsLBAFormatAndTheDriveReadsAsNew) {
+  EXPECT_NE(run("show -a -korvossd 0").out.find("PercentageUsed : 2\n"), std::string::npos);
+  const ProgramRun unsupported = run("start -force -korvossd 0 -nvmeformat LBAFormat=9");
+  EXPECT_EQ(unsupported.status, 3);
+  EXPECT_EQ(unsupported.out, "Error: The LBA Format specified is not supported.\n");
+  EXPECT_NE(run("show -a -korvossd 0").out.find("SectorSize : 512\n"), std::string::npos);
+
+  EXPECT_EQ(run("start -force -korvossd 0 -nvmeformat LBAFormat=2").status, 0);
+  const std::string shown = run("show -a -korvossd 0").out;
+  EXPECT_NE(shown.find("SectorSize : 4096\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("MaximumLBA : 937684565\n"), std::string::npos) << shown;  // the same bytes in 4 KiB blocks
+  EXPECT_NE(shown.find("PercentageUsed : 0\n"), std::string::npos) << shown;
+}
+
+TEST_F(EraseCommand, ASataDriveRefusesTheNVMeOnlySanitizeActions) {
+  for (const char* word : {"overwrite", "exit_failure"}) {
+    const ProgramRun result = run(std::string("start -force -korvossd 2 -sanitize ") + word);
+    EXPECT_EQ(result.status, 3) << word;
+    EXPECT_EQ(result.out.rfind("Error: ", 0), 0u) << result.out;
+  }
+  EXPECT_EQ(run("start -force -korvossd 2 -sanitize block").status, 0);
+}
+
+TEST_F(EraseCommand, CreateSendsTheNamespacePropertiesAndAsksNothing) {
+  const ProgramRun full = run("create -korvossd 0 -namespace Size=1000");
+  EXPECT_TRUE(full.err.empty()) << full.err;
+  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest("NamespaceManagement",
+                                                              {actionProperty("create"),
+                                                               {"Size", "Size", "uint64", "1000"},
+                                                               multiPathProperty("0"),
+                                                               namespaceIdProperty("")},
+                                                              "0")});
+  // The first namespace of the drive holds all of its capacity.
+  EXPECT_EQ(full.status, 3);
+  EXPECT_EQ(full.out, "Error: More free space is required to create the namespace.\n");
+
+  run("create -korvossd 0 -namespace MultiPathIoCapabilities=1 ProtectionInformation=3 LBAFormat=4 Capacity=10 "
+      "Size=10");
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("NamespaceManagement",
+                                                  {actionProperty("create"),
+                                                   {"Size", "Size", "uint64", "10"},
+                                                   {"Capacity", "Capacity", "uint64", "10"},
+                                                   {"LBAFormat", "LBA Format", "uint8", "4"},
+                                                   {"ProtectionInformation", "Protection Information", "uint8", "3"},
+                                                   multiPathProperty("1"),
+                                                   namespaceIdProperty("")},
+                                                  "0")});
+}
+
+TEST_F(EraseCommand, AForcedNamespaceDeleteSendsTheIdAtOnce) {
+  const ProgramRun result = run("delete -force -korvossd 0 -namespace 2");
+  EXPECT_TRUE(result.err.empty()) << result.err;
+  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
+                            "NamespaceManagement",
+                            {actionProperty("delete"), multiPathProperty("0"), namespaceIdProperty("2")}, "0")});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.out, "Error: Invalid namespace ID given.\n");
+}
+
+TEST_F(EraseCommand, TheControllerOfAnAttachmentIsADecimalNumber) {
+  const std::string message = "Invalid value for -nvmecontroller target. The value must be an integer.";
+  expectRefused("attach -korvossd 0 -namespace 1 -nvmecontroller 0x10", message);
+  expectRefused("detach -korvossd 0 -namespace 1 -nvmecontroller 1a", message);
+
+  const ProgramRun named = run("attach -korvossd 0 -namespace 1 -nvmecontroller 16");
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("NamespaceManagement",
+                                                  {actionProperty("attach"),
+                                                   multiPathProperty("0"),
+                                                   namespaceIdProperty("1"),
+                                                   {"NVMeControllerID", "NVMe Controller ID", "uint16", "16"}},
+                                                  "0")});
+  EXPECT_EQ(named.out, "Error: The controller list provided is invalid.\n");  // the drive has controller 0 only
+
+  EXPECT_EQ(run("detach -korvossd 0 -namespace 1").status, 0);
+  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest(
+                            "NamespaceManagement",
+                            {actionProperty("detach"), multiPathProperty("0"), namespaceIdProperty("1")}, "0")});
+}
+
+// The identify listing is another family's: the drive listing's last LBA (that of the first
+// namespace) and the namespace commands themselves show the namespace come and go.
+TEST_F(EraseCommand, ACreatedNamespaceIsThereUntilItIsDeleted) {
+  const auto lastLba = [&] {
+    const std::string shown = run("show -a -korvossd 1").out;
+    const auto at = shown.find("MaximumLBA : ");
+    return at == std::string::npos ? std::string() : shown.substr(at, shown.find('\n', at) - at);
+  };
+  EXPECT_EQ(lastLba(), "MaximumLBA : 3750748847");
+  EXPECT_EQ(run("delete -force -korvossd 1 -namespace 1").status, 0);
+  EXPECT_EQ(lastLba(), "MaximumLBA : 0");
+
+  const ProgramRun created = run("create -korvossd 1 -namespace Size=1000");
+  EXPECT_EQ(created.status, 0) << created.out;
+  EXPECT_NE(created.out.find("NamespaceId : 1\n"), std::string::npos) << created.out;
+  EXPECT_EQ(lastLba(), "MaximumLBA : 999");
+  EXPECT_EQ(run("attach -korvossd 1 -namespace 1").status, 0);
+  EXPECT_EQ(run("attach -korvossd 1 -namespace 1").out,
+            "Error: The specified controller is already attached to the given namespace.\n");
+
+  EXPECT_EQ(run("delete -korvossd 1 -namespace 1", "y\n").status, 0);
+  EXPECT_EQ(lastLba(), "MaximumLBA : 0");
+  EXPECT_EQ(run("attach -korvossd 1 -namespace 1").out, "Error: Invalid namespace ID given.\n");
+}
 
 }  // namespace
 }  // namespace quillon::test
