@@ -247,8 +247,8 @@ TEST_F(EraseFeatures, NamespacesAreCreatedAttachedDetachedAndDeleted) {
 
   EXPECT_EQ(manage({{"Action", "attach"}, {"NamespaceId", "2"}}).code, "0");
   EXPECT_EQ(space(1, "2").at("Attached"), "True");
-  EXPECT_EQ(space(1, "2").at("NVMeControllerID"), "0");
-  EXPECT_EQ(manage({{"Action", "detach"}, {"NamespaceId", "2"}, {"NVMeControllerID", "0"}}).code, "0");
+  EXPECT_EQ(space(1, "2").at("NVMeControllerID"), "1");
+  EXPECT_EQ(manage({{"Action", "detach"}, {"NamespaceId", "2"}, {"NVMeControllerID", "1"}}).code, "0");
   EXPECT_EQ(space(1, "2").at("Attached"), "False");
   EXPECT_EQ(manage({{"Action", "detach"}, {"NamespaceId", "2"}}).code,
             std::to_string(FeatureStatus::specifiedControllerIsNotAttachedToGivenNamespace().getCode()));
@@ -263,13 +263,13 @@ TEST_F(EraseFeatures, NamespacesAreCreatedAttachedDetachedAndDeleted) {
 
 TEST_F(EraseFeatures, OnlyASharedNamespaceTakesASecondController) {
   Drive& drive = model.drives()[1];
-  drive.values["NVMeControllerID"] = "0,1";
-  const Pairs second = {{"Action", "attach"}, {"NamespaceId", "1"}, {"NVMeControllerID", "1"}};
+  drive.values["NVMeControllerID"] = "1,2";
+  const Pairs second = {{"Action", "attach"}, {"NamespaceId", "1"}, {"NVMeControllerID", "2"}};
   EXPECT_EQ(ask("NamespaceManagement", "1", second).code,
             std::to_string(FeatureStatus::couldNotAttachGivenController().getCode()));
   drive.namespaces.front()["MultiPathIoCapabilities"] = "1";
   EXPECT_EQ(ask("NamespaceManagement", "1", second).code, "0");
-  EXPECT_EQ(space(1, "1").at("NVMeControllerID"), "0,1");
+  EXPECT_EQ(space(1, "1").at("NVMeControllerID"), "1,2");
 }
 
 TEST_F(EraseFeatures, ADriveCreatesNoMoreNamespacesThanItSupports) {
