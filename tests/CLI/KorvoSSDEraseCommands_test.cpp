@@ -306,5 +306,24 @@ TEST_F(EraseCommand, ACreatedNamespaceIsThereUntilItIsDeleted) {
   EXPECT_EQ(run("attach -korvossd 1 -namespace 1").out, "Error: Invalid namespace ID given.\n");
 }
 
+// The identify listings follow the namespaces a create and a delete leave.
+TEST_F(EraseCommand, TheIdentifyListingsShowACreatedNamespaceUntilItIsDeleted) {
+  const auto listed = [&](const std::string& which) {
+    const ProgramRun shown = run("show -korvossd 1 -identify -namespace " + which);
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    return shown.out.find("NamespaceId : 2\n") != std::string::npos;
+  };
+  ASSERT_EQ(run("delete -force -korvossd 1 -namespace 1").status, 0);
+  ASSERT_EQ(run("create -korvossd 1 -namespace Size=1000").status, 0);
+  ASSERT_EQ(run("create -korvossd 1 -namespace Size=1000").status, 0);
+  EXPECT_TRUE(listed("allocated"));
+  EXPECT_FALSE(listed("attached"));
+  ASSERT_EQ(run("attach -korvossd 1 -namespace 2").status, 0);
+  EXPECT_TRUE(listed("attached"));
+  ASSERT_EQ(run("delete -korvossd 1 -namespace 2", "Y\n").status, 0);
+  EXPECT_FALSE(listed("allocated"));
+  EXPECT_FALSE(listed("attached"));
+}
+
 }  // namespace
 }  // namespace quillon::test
