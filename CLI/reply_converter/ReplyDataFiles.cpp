@@ -107,7 +107,8 @@ Outcome writePayload(const XmlObject& data, const std::string& path) {
                         "Failed to write " + data.getAttribute(xmlNames::name) + " data to " + path +
                             ": the payload is not whole bytes of hexadecimal digits");
   }
-  return writtenOutcome(data, path, vesk::core::File::writeSafely(path, *bytes));
+  // No bytes are no data file: an existing one stays as it was.
+  return writtenOutcome(data, path, bytes->getSize() > 0 && vesk::core::File::writeSafely(path, *bytes));
 }
 
 std::unique_ptr<ObjectResult> failedResult(std::int32_t code, const std::string& message) {
