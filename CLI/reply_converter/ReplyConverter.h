@@ -3,7 +3,8 @@
 // The replies of the features library as the tool reads them: the status object at the top
 // (the root or one of its direct children, exactly one), and the first child of category
 // "output", whose objects, properties and attribute lists become a result tree. Device status
-// codes found inside the output become the result's error code.
+// codes found inside the output become the result's error code. Dump and parse replies carry
+// data objects instead (the output's child objects), which go into data files.
 
 #include <memory>
 #include <string>
@@ -36,6 +37,25 @@ class ReplyConverter {
                                                            const std::string& replyText);
   // One object and everything below it.
   static std::unique_ptr<framework::ObjectResult> objectToResult(const vesk::core::xml::XmlObject& object);
+
+  // The data files of a reply, one per data object: into destination when it is given (then the
+  // reply must hold exactly one data object, or nothing is written and the code is 8), otherwise
+  // into "<name>_<key>" with the extension in the current folder, separators and control
+  // characters made "_"; destination then holds the last of these names. Every file is written
+  // with the safe write, so a link or a non-regular file at the path is refused (5) and left
+  // alone. The result holds one property per data object, "<name>_<key>" to where its data went
+  // or why it did not; a data object with a failed status gives "Error" to its message, code 3,
+  // and no file. The result's code is the first non-zero code among the data objects.
+
+  // The payload property's hexadecimal text as bytes (".bin"); a payload that is not whole bytes
+  // of hexadecimal digits is refused (5) before any file is touched, a missing one is code 2.
+  static std::unique_ptr<framework::ObjectResult> writePayloadData(const std::vector<std::string>& hiddenProperties,
+                                                                   const std::string& replyText,
+                                                                   std::string& destination);
+  // The text form of the whole converted reply (toResult, indented children), ".txt".
+  static std::unique_ptr<framework::ObjectResult> writeTextData(const std::vector<std::string>& hiddenProperties,
+                                                                const std::string& replyText,
+                                                                std::string& destination);
 };
 
 }  // namespace cli

@@ -1,20 +1,442 @@
 // The log dumps and the log parsing.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "CLI/DeviceCommands.h"
 #include "CLI/KorvoSSDCommandRows.h"
+#include "CLI/KorvoSSDFeature.h"
+#include "simulator/DriveModel.h"
+#include "simulator/LogImages.h"
+#include "support/ChildProcess.h"
 
 namespace quillon::test {
 namespace {
 
+namespace fs = boost::filesystem;
+
 const CommandRows rows({
-    {"Nlog", "dump -korvossd 0 -nlog", 3, "is not supported in the current context.", "", ""},
-    {"BridgeNlog", "dump -korvossd 0 -bridgenlog", 3, "is not supported in the current context.", "", ""},
-    {"EventLog", "dump -korvossd 0 -eventlog", 3, "is not supported in the current context.", "", ""},
-    {"AssertLog", "dump -korvossd 0 -assertlog", 3, "is not supported in the current context.", "", ""},
-    {"PersistentEventLog", "dump -korvossd 0 -persistenteventlog read", 3, "is not supported in the current context.", "", ""},
-    {"TelemetryLogDump", "dump -korvossd 0 -telemetrylog", 3, "is not supported in the current context.", "", ""},
-    {"DumpSystemSnapshot", "dump -korvossd 0 -SystemSnapshot", 3, "is not supported in the current context.", "", ""},
-    {"ParsePersistentEventLog", "show -source pel.bin -persistenteventlog", 3, "is not supported in the current context.", "", ""},
+    {"Nlog", "dump -korvossd 0 -nlog", 0, "Successfully written nlog data to nlog_SIMNV0000000001.bin", "Nlog", ""},
+    {"BridgeNlog", "dump -korvossd 1 -bridgenlog", 0,
+     "Successfully written bridgenlog data to bridgenlog_SIMNV0000000002.bin", "BridgeNlog", ""},
+    {"EventLog", "dump -korvossd 2 -eventlog", 0, "Successfully written eventlog data to eventlog_SIMSA0000000003.bin",
+     "EventLog", ""},
+    {"AssertLog", "dump -korvossd 0 -assertlog", 0, "Successfully written assert data to assert_SIMNV0000000001.bin",
+     "AssertLog", ""},
+    {"PersistentEventLog", "dump -korvossd 0 -persistenteventlog read NewContext=true", 0,
+     "Successfully written persistenteventlog data to persistenteventlog_SIMNV0000000001.bin", "PersistentEventLog", ""},
+    {"TelemetryLogDump", "dump -korvossd 0 -telemetrylog", 0,
+     "Successfully written TelemetryLog data to TelemetryLog_SIMNV0000000001.bin", "TelemetryLog", ""},
+    {"DumpSystemSnapshot", "dump -korvossd 0 -SystemSnapshot", 0,
+     "Successfully written SystemSnapshot data to SystemSnapshot_SIMNV0000000001.bin", "SystemSnapshot", ""},
+    {"ParsePersistentEventLog", "show -source pel.bin -persistenteventlog", 3,
+     "Error: Failed reading a file necessary for the feature.: pel.bin", "PersistentEventLogParse", ""},
 });
+
+const simulator::Drive& defaultDrive(std::size_t index) {
+  static const simulator::DriveModel model = simulator::DriveModel::defaults();
+  return model.drives().at(index);
+}
+
+std::string text(const simulator::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+RequestProperty trueOrFalse(const char* name, const char* displayName, const char* value = "true") {
+  return {name, displayName, "boolean", value};
+}
+
+// The properties every dump sends when the command leaves them out.
+std::string dumpSwitches(const char* hostInitiated = "true", const char* retain = "true") {
+  return propertyText(trueOrFalse("HostInitiated", "Host Initiated", hostInitiated)) +
+         propertyText(trueOrFalse("RetainAsynchronousEvent", "Retain Asynchronous Event", retain));
+}
+
+RequestProperty actionProperty(const char* action) { return {"Action", "Action", "string", action}; }
+
+// A scenario whose replies to the request feature hold these data objects after the drives' own.
+std::string dataObjectsScenario(const std::string& feature, const std::string& objects) {
+  return R"({"features": {")" + feature + R"(": {"dataObjects": [)" + objects + "]}}}";
+}
+
+class LogCommand : public DeviceCommandTest {
+ protected:
+  std::string workFile(const std::string& name) const { return workFolder() + "/" + name; }
+  std::string readWork(const std::string& name) const { return vesk::core::File::readText(workFile(name)); }
+  void writeWork(const std::string& name, const std::string& content) const {
+    ASSERT_TRUE(vesk::core::File::writeText(workFile(name), content, false));
+  }
+  std::vector<std::string> workEntries() const {
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(workFolder()), end; it != end; ++it) names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // What a handler without a command gives when the feature runs it in a process of its own as
+  // the program would: its code and text, what reached standard output, and the requests.
+  struct HandlerRun {
+    int code = -1;
+    std::string text;
+    std::string out;
+  };
+  HandlerRun runHandler(std::uint32_t id, const cli::framework::ParsedCommand& command) {
+    boost::filesystem::remove(requestLog());
+    const std::string resultPath = folder.file("result.txt");
+    const std::string outPath = folder.file("stdout.txt");
+    const int exited = runInChild([&] {
+      setenv("QUILLON_SIM_STATE", folder.file("state.json").c_str(), 1);
+      setenv("QUILLON_SIM_REQUEST_LOG", requestLog().c_str(), 1);
+      if (!scenarioPath.empty()) setenv("QUILLON_SIM_SCENARIO", scenarioPath.c_str(), 1);
+      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::chdir(workFolder().c_str()) != 0) return 125;
+      const auto result = cli::korvossd::KorvoSSDFeature::getInstance().run(
+          cli::framework::CommandSpec(id, "NoCommand", "show", ""), command);
+      std::cout << "after the command\n" << std::flush;  // standard output is back where it was
+      const std::string outcome = result ? std::to_string(result->getErrorCode()) + "\n" + result->outputText() : "none";
+      return vesk::core::File::writeText(resultPath, outcome, false) ? 0 : 124;
+    });
+    EXPECT_EQ(exited, 0);
+    HandlerRun run;
+    const std::string outcome = vesk::core::File::readText(resultPath);
+    const std::size_t lineEnd = outcome.find('\n');
+    if (lineEnd != std::string::npos) {
+      run.code = std::stoi(outcome.substr(0, lineEnd));
+      run.text = outcome.substr(lineEnd + 1);
+    }
+    run.out = vesk::core::File::readText(outPath);
+    return run;
+  }
+};
+
+TEST_F(LogCommand, AnNlogDumpWritesTheDrivesBytesToItsOwnFile) {
+  const ProgramRun dumped = run("dump -korvossd 0 -nlog");
+  EXPECT_EQ(dumped.status, 0);
+  EXPECT_EQ(dumped.out,
+            "\nnlog_SIMNV0000000001 : Successfully written nlog data to nlog_SIMNV0000000001.bin\n\n");
+  EXPECT_EQ(requests(), std::vector<std::string>{requestText("Nlog", "Method", scanProperty() + dumpSwitches() +
+                                                                                 modulesProperty() + devicesList("0"))});
+  EXPECT_EQ(workEntries(), std::vector<std::string>{"nlog_SIMNV0000000001.bin"});
+  EXPECT_EQ(readWork("nlog_SIMNV0000000001.bin"), text(simulator::nlog(defaultDrive(0))));
+
+  // Without a drive every drive's log is a file of its own.
+  const ProgramRun all = run("dump -nlog");
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(requests(), std::vector<std::string>{requestText("Nlog", "Method",
+                                                             scanProperty() + dumpSwitches() + modulesProperty())});
+  EXPECT_EQ(workEntries(), (std::vector<std::string>{"nlog_SIMNV0000000001.bin", "nlog_SIMNV0000000002.bin",
+                                                     "nlog_SIMSA0000000003.bin"}));
+  EXPECT_EQ(readWork("nlog_SIMSA0000000003.bin"), text(simulator::nlog(defaultDrive(2))));
+
+  const ProgramRun destination = run("dump -destination given.bin -korvossd 1 -nlog");
+  EXPECT_EQ(destination.status, 0);
+  EXPECT_NE(destination.out.find("nlog_SIMNV0000000002 : Successfully written nlog data to given.bin"),
+            std::string::npos);
+  EXPECT_EQ(readWork("given.bin"), text(simulator::nlog(defaultDrive(1))));
+}
+
+TEST_F(LogCommand, RefusedValuesSendNothing) {
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"dump -destination x.bin -nlog", "-destination can only be used when one -korvossd is selected."},
+      {"dump -destination x.bin -korvossd -nlog", "-destination can only be used when one -korvossd is selected."},
+      {"dump -korvossd 0 -persistenteventlog bogus", "Invalid persistent event log action given bogus"},
+      {"dump -korvossd 0 -persistenteventlog Bogus NewContext=true", "Invalid persistent event log action given Bogus"},
+      {"dump -korvossd 0 -telemetrylog HostInitiated=yes", "Must specify true|false for the given property: HostInitiated"},
+      {"dump -korvossd 0 -telemetrylog HostInitiated=yes RetainAsynchronousEvent=1",
+       "Must specify true|false for the given property: RetainAsynchronousEvent"},
+      // The later checks replace a bad HostInitiated.
+      {"dump -destination x.bin -telemetrylog HostInitiated=yes",
+       "-destination can only be used when one -korvossd is selected."},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun refused = run(c.line);
+    EXPECT_EQ(refused.status, 8) << c.line;
+    EXPECT_EQ(refused.out, "Error: " + std::string(c.error) + "\n") << c.line;
+    EXPECT_TRUE(requests().empty()) << c.line;
+    EXPECT_TRUE(workEntries().empty()) << c.line;
+  }
+}
+
+TEST_F(LogCommand, TheSwitchesAndTheDataAreaAreSentAsTyped) {
+  const ProgramRun dumped = run("dump -dataarea 2 -korvossd 0 -telemetrylog HostInitiated=FALSE RetainAsynchronousEvent=False");
+  EXPECT_EQ(dumped.status, 0) << dumped.out;
+  EXPECT_EQ(requests(), std::vector<std::string>{requestText(
+                            "TelemetryLog", "Method",
+                            scanProperty() + propertyText({"DataArea", "Data Area Number", "uint16", "2"}) +
+                                dumpSwitches("FALSE", "False") + modulesProperty() + devicesList("0"))});
+  // A controller-initiated capture up to data area 2, read without retaining the event.
+  EXPECT_EQ(readWork("TelemetryLog_SIMNV0000000001.bin"),
+            text(simulator::telemetryLog(defaultDrive(0), {false, 2, 1, true})));
+  run("dump -korvossd 0 -telemetrylog HostInitiated=false");
+  EXPECT_EQ(readWork("TelemetryLog_SIMNV0000000001.bin"),
+            text(simulator::telemetryLog(defaultDrive(0), {false, 3, 1, false})));
+
+  const ProgramRun outOfRange = run("dump -dataarea 4 -korvossd 0 -telemetrylog");
+  EXPECT_EQ(outOfRange.status, 3);
+  EXPECT_NE(outOfRange.out.find("DataArea must be 1, 2 or 3, not 4"), std::string::npos) << outOfRange.out;
+  EXPECT_EQ(run("dump -korvossd 2 -telemetrylog").out, "Error: Telemetry log is unsupported on selected device.\n");
+}
+
+TEST_F(LogCommand, ThePersistentEventLogActions) {
+  const struct {
+    const char* line;
+    const char* action;  // as sent
+    int status;
+    const char* output;  // "" for none at all
+  } cases[] = {
+      {"dump -korvossd 0 -persistenteventlog read", "read", 3,
+       "Error: Persistent event log context has not been established.\n"},
+      {"dump -korvossd 0 -persistenteventlog READ NewContext=False", "new_context", 0,
+       "\npersistenteventlog_SIMNV0000000001 : Successfully written persistenteventlog data to "
+       "persistenteventlog_SIMNV0000000001.bin\n\n"},
+      {"dump -korvossd 0 -persistenteventlog read NewContext=false", "read", 0, "Successfully written"},
+      {"dump -korvossd 0 -persistenteventlog read NewContext=true", "new_context", 0, "Successfully written"},
+      {"dump -korvossd 0 -persistenteventlog Release", "release", 0, ""},
+      {"dump -korvossd 0 -persistenteventlog read", "read", 3, "context has not been established"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(workFile("persistenteventlog_SIMNV0000000001.bin"));
+    const ProgramRun dumped = run(c.line);
+    EXPECT_EQ(dumped.status, c.status) << c.line;
+    if (std::string(c.output).empty()) {
+      EXPECT_EQ(dumped.out, "") << c.line;
+    } else {
+      EXPECT_NE(dumped.out.find(c.output), std::string::npos) << c.line << "\n" << dumped.out;
+    }
+    EXPECT_EQ(requests(), std::vector<std::string>{requestText(
+                              "PersistentEventLog", "Method",
+                              scanProperty() + dumpSwitches() + propertyText(actionProperty(c.action)) +
+                                  modulesProperty() + devicesList("0"))})
+        << c.line;
+    EXPECT_EQ(fs::exists(workFile("persistenteventlog_SIMNV0000000001.bin")), c.status == 0 && c.output[0] != '\0')
+        << c.line;
+  }
+  // Each new context is the next generation.
+  EXPECT_EQ(run("dump -korvossd 0 -persistenteventlog read NewContext=true").status, 0);
+  EXPECT_EQ(readWork("persistenteventlog_SIMNV0000000001.bin"), text(simulator::persistentEventLog(defaultDrive(0), 1)));
+  EXPECT_EQ(run("dump -korvossd 0 -persistenteventlog read NewContext=true").status, 0);
+  EXPECT_EQ(readWork("persistenteventlog_SIMNV0000000001.bin"), text(simulator::persistentEventLog(defaultDrive(0), 2)));
+}
+
+TEST_F(LogCommand, EveryDataObjectsFailureReachesTheExitCode) {
+  useScenario(dataObjectsScenario(
+      "Nlog", R"({"name": "nlog", "key": "failed", "status": {"category": "10", "code": "231",
+                   "message": "Failed to retrieve nlog data."}},
+                 {"name": "nlog", "key": "good", "payload": "4E4C4F47"})"));
+  const ProgramRun dumped = run("dump -korvossd 0 -nlog");
+  EXPECT_EQ(dumped.status, 3);
+  EXPECT_EQ(dumped.out,
+            "\nnlog_SIMNV0000000001 : Successfully written nlog data to nlog_SIMNV0000000001.bin\n"
+            "Error : Failed to retrieve nlog data.\n"
+            "nlog_good : Successfully written nlog data to nlog_good.bin\n\n");
+  EXPECT_EQ(workEntries(), (std::vector<std::string>{"nlog_SIMNV0000000001.bin", "nlog_good.bin"}));
+  EXPECT_EQ(readWork("nlog_good.bin"), "NLOG");
+}
+
+TEST_F(LogCommand, APayloadThatIsNotWholeBytesLeavesTheExistingFileAlone) {
+  for (const char* payload : {"4E4C4", "4E4X4F47"}) {
+    useScenario(dataObjectsScenario("EventLog", R"({"name": "eventlog", "key": "old", "payload": ")" +
+                                                    std::string(payload) + R"("})"));
+    writeWork("eventlog_old.bin", std::string("saved\0log", 9));
+    const ProgramRun dumped = run("dump -korvossd 0 -eventlog");
+    EXPECT_EQ(dumped.status, 5) << payload;
+    EXPECT_NE(dumped.out.find("eventlog_old : Error: Failed to write eventlog data to eventlog_old.bin: the payload is "
+                              "not whole bytes of hexadecimal digits"),
+              std::string::npos)
+        << dumped.out;
+    EXPECT_EQ(readWork("eventlog_old.bin"), std::string("saved\0log", 9)) << payload;
+  }
+}
+
+TEST_F(LogCommand, ADestinationForSeveralDataObjectsWritesNothing) {
+  useScenario(dataObjectsScenario("AssertLog", R"({"name": "assert", "key": "second", "payload": "00"})"));
+  writeWork("given.bin", "kept");
+  const ProgramRun dumped = run("dump -destination given.bin -korvossd 0 -assertlog");
+  EXPECT_EQ(dumped.status, 8);
+  EXPECT_EQ(dumped.out, "\nError : Error: The reply holds 2 data objects; -destination names one file, so nothing "
+                        "was written.\n\n");
+  EXPECT_EQ(workEntries(), std::vector<std::string>{"given.bin"});
+  EXPECT_EQ(readWork("given.bin"), "kept");
+}
+
+TEST_F(LogCommand, NamesFromTheReplyStayInTheWorkingFolder) {
+  useScenario(dataObjectsScenario("BridgeNlog", R"({"name": "bridgenlog", "key": "../x", "payload": "41"},
+                                                  {"name": "../../y", "key": "k\\z", "payload": "42"})"));
+  const ProgramRun dumped = run("dump -korvossd 0 -bridgenlog");
+  EXPECT_EQ(dumped.status, 0) << dumped.out;
+  EXPECT_EQ(workEntries(),
+            (std::vector<std::string>{".._.._y_k_z.bin", "bridgenlog_.._x.bin", "bridgenlog_SIMNV0000000001.bin"}));
+  EXPECT_EQ(readWork("bridgenlog_.._x.bin"), "A");
+  EXPECT_EQ(readWork(".._.._y_k_z.bin"), "B");
+  EXPECT_FALSE(fs::exists(folder.file("x.bin")));
+  EXPECT_FALSE(fs::exists(folder.path().parent_path() / "y_k_z.bin"));
+}
+
+TEST_F(LogCommand, ALinkAtTheFileNameIsRefusedAndItsTargetKept) {
+  const std::string target = folder.file("target");
+  ASSERT_TRUE(vesk::core::File::writeText(target, "target", false));
+  fs::create_symlink(target, workFile("SystemSnapshot_SIMNV0000000001.bin"));
+  const ProgramRun dumped = run("dump -korvossd 0 -SystemSnapshot");
+  EXPECT_EQ(dumped.status, 5);
+  EXPECT_EQ(dumped.out, "\nSystemSnapshot_SIMNV0000000001 : Error: Failed to write SystemSnapshot data to "
+                        "SystemSnapshot_SIMNV0000000001.bin\n\n");
+  EXPECT_TRUE(fs::is_symlink(workFile("SystemSnapshot_SIMNV0000000001.bin")));
+  EXPECT_EQ(vesk::core::File::readText(target), "target");
+
+  fs::create_symlink(target, workFile("given.bin"));
+  EXPECT_EQ(run("dump -destination given.bin -korvossd 0 -SystemSnapshot").status, 5);
+  EXPECT_EQ(vesk::core::File::readText(target), "target");
+}
+
+TEST_F(LogCommand, ParsingASavedPersistentEventLog) {
+  writeWork("pel.bin", text(simulator::persistentEventLog(defaultDrive(1), 3)));
+  const ProgramRun shown = run("show -source pel.bin -persistenteventlog");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(requests(), std::vector<std::string>{requestText(
+                            "PersistentEventLogParse", "Method",
+                            propertyText({"PELFilePath", "PELFilePath", "string", "pel.bin"}) + modulesProperty())});
+  EXPECT_EQ(shown.out.rfind("\n- persistenteventlog SIMNV0000000002 -\n\nLog Identifier : 0x0D\n", 0), 0u) << shown.out;
+  EXPECT_NE(shown.out.find("Generation Number : 3\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("\n  - Event 3 -\n\n  Event Type : 0x0D (Thermal Excursion)\n"), std::string::npos);
+
+  const ProgramRun written = run("show -source pel.bin -destination out.txt -persistenteventlog");
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(written.out, "\npersistenteventlog_SIMNV0000000002 : Successfully written persistenteventlog data to "
+                         "out.txt\n\n");
+  EXPECT_EQ(readWork("out.txt") + "\n", shown.out);
+
+  const ProgramRun drive = run("show -korvossd 0 -persistenteventlog");
+  EXPECT_EQ(drive.status, 0);
+  EXPECT_EQ(requests(), std::vector<std::string>{requestText("PersistentEventLogParse", "Method",
+                                                             scanProperty() + modulesProperty() + devicesList("0"))});
+  EXPECT_NE(drive.out.find("- persistenteventlog SIMNV0000000001 -"), std::string::npos);
+
+  writeWork("nlog.bin", text(simulator::nlog(defaultDrive(0))));
+  EXPECT_EQ(run("show -source nlog.bin -persistenteventlog").out,
+            "Error: Could not parse Persistent Event Log, log may be corrupted.\n");
+}
+
+TEST_F(LogCommand, AParseTakesADriveOrAFileNotBoth) {
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"show -source pel.bin -korvossd 0 -persistenteventlog",
+       "specify either -korvossd [drive index] or -source [file location], not both."},
+      {"show -persistenteventlog", "specify either -korvossd [drive index] or -source [file location], not both."},
+      {"show -korvossd -persistenteventlog", "Must specify an korvo ssd index."},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun refused = run(c.line);
+    EXPECT_EQ(refused.status, 8) << c.line;
+    EXPECT_EQ(refused.out, "Error: " + std::string(c.error) + "\n") << c.line;
+    EXPECT_TRUE(requests().empty()) << c.line;
+  }
+}
+
+// The lines of parsed nlog entries in a text.
+std::size_t entryLines(const std::string& text) {
+  const auto lines = textLines(text);
+  return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find(" us] core ") != std::string::npos;
+  }));
+}
+
+cli::framework::ParsedCommand parsed(const cli::framework::PartValues& targets, const cli::framework::PartValues& options,
+                                     const cli::framework::PartValues& properties = {}) {
+  cli::framework::ParsedCommand command;
+  command.verb = "show";
+  command.targets = targets;
+  command.options = options;
+  command.properties = properties;
+  return command;
+}
+
+TEST_F(LogCommand, TelemetryParsingNamesTheToolAndNeedsJsonOutput) {
+  writeWork("telemetry.bin", text(simulator::telemetryLog(defaultDrive(0), {true, 1, 4, true})));
+  const HandlerRun refused = runHandler(42, parsed({}, {{"-source", "telemetry.bin"}}));
+  EXPECT_EQ(refused.code, 8);
+  EXPECT_EQ(refused.text, "Error: Must specify '-output json'.");
+  EXPECT_TRUE(requests().empty());
+
+  const HandlerRun badSwitch =
+      runHandler(42, parsed({}, {{"-source", "telemetry.bin"}, {"-output", "json"}}, {{"HostInitiated", "1"}}));
+  EXPECT_EQ(badSwitch.text, "Error: Must specify true|false for the given property: HostInitiated");
+  EXPECT_TRUE(requests().empty());
+
+  const HandlerRun fromFile = runHandler(
+      42, parsed({}, {{"-source", "telemetry.bin"}, {"-output", "JSON"}, {"-dataarea", "1"}},
+                 {{"InputConfiguration", "fields.cfg"}}));
+  EXPECT_EQ(fromFile.code, 0) << fromFile.text;
+  EXPECT_EQ(requests(), std::vector<std::string>{requestText(
+                            "TelemetryLogParse", "Method",
+                            propertyText({"TelemetryBinaryFilePath", "Telemetry Binary File Path", "string", "telemetry.bin"}) +
+                                propertyText({"ToolName", "Tool Full Name", "string", "Korvo(R) Quillon"}) +
+                                propertyText({"ToolVersion", "Tool Version", "string", "2.2.18"}) +
+                                propertyText({"DataArea", "Data Area Number", "uint16", "1"}) +
+                                propertyText(trueOrFalse("HostInitiated", "Host Initiated")) +
+                                propertyText({"InputConfiguration", "Input Configuration", "string", "fields.cfg"}) +
+                                modulesProperty())});
+  EXPECT_NE(fromFile.text.find("- TelemetryLog SIMNV0000000001 -"), std::string::npos) << fromFile.text;
+  EXPECT_NE(fromFile.text.find("Log Identifier : 0x07 (Host-Initiated)"), std::string::npos);
+  EXPECT_NE(fromFile.text.find("Data Areas In File : 1"), std::string::npos);
+  EXPECT_NE(fromFile.text.find("Parsed By : Korvo(R) Quillon 2.2.18"), std::string::npos);
+
+  const HandlerRun both = runHandler(42, parsed({{"-korvossd", "0"}}, {{"-source", "telemetry.bin"}, {"-output", "json"}}));
+  EXPECT_EQ(both.text, "Error: specify either -korvossd [drive index] or -source [file location], not both.");
+  const HandlerRun drive = runHandler(42, parsed({{"-korvossd", "0"}}, {{"-output", "json"}}, {{"HostInitiated", "False"}}));
+  EXPECT_EQ(drive.code, 0) << drive.text;
+  EXPECT_NE(drive.text.find("Log Identifier : 0x08 (Controller-Initiated)"), std::string::npos) << drive.text;
+  ASSERT_EQ(requests().size(), 1u);
+  EXPECT_EQ(requests().front().find(scanProperty()), requests().front().find("<Property"));
+}
+
+TEST_F(LogCommand, NlogParsingPrintsIntoItsDestination) {
+  writeWork("nlog.bin", text(simulator::nlog(defaultDrive(1))));
+  writeWork("assert.bin", text(simulator::assertLog(defaultDrive(1))));
+  const HandlerRun shown = runHandler(101, parsed({}, {{"-source", "nlog.bin"}}));
+  EXPECT_EQ(shown.code, 0);
+  EXPECT_EQ(requests(), std::vector<std::string>{requestText(
+                            "NlogParse", "Method",
+                            propertyText({"BinaryFilePath", "Binary File Path", "string", "nlog.bin"}) + modulesProperty())});
+  EXPECT_NE(shown.text.find("Number of Entries : 64"), std::string::npos) << shown.text;
+  // The parser's lines (among the kit's own log records in this process), then the caller's own.
+  EXPECT_EQ(entryLines(shown.out), 64u) << shown.out;
+  EXPECT_EQ(textLines(shown.out).back(), "after the command");
+
+  const HandlerRun written = runHandler(101, parsed({}, {{"-source", "assert.bin"}, {"-destination", "parsed.txt"}},
+                                                   {{"Assert", "TRUE"}}));
+  EXPECT_EQ(written.code, 0) << written.text;
+  EXPECT_EQ(written.text, "Successfully written parsed nlog data to parsed.txt");
+  EXPECT_EQ(sentFeatures(), std::vector<std::string>{"AssertNlogParse"});
+  EXPECT_EQ(entryLines(written.out), 0u);
+  EXPECT_EQ(textLines(written.out).back(), "after the command");
+  EXPECT_EQ(entryLines(readWork("parsed.txt")), 16u);
+
+  const std::string target = folder.file("target");
+  ASSERT_TRUE(vesk::core::File::writeText(target, "target", false));
+  fs::create_symlink(target, workFile("linked.txt"));
+  const HandlerRun linked = runHandler(101, parsed({}, {{"-source", "nlog.bin"}, {"-destination", "linked.txt"}}));
+  EXPECT_EQ(linked.code, 5);
+  EXPECT_EQ(linked.text, "Error: Failed to write parsed nlog data to linked.txt");
+  EXPECT_EQ(vesk::core::File::readText(target), "target");
+  EXPECT_EQ(textLines(linked.out).back(), "after the command");
+
+  const HandlerRun failed = runHandler(101, parsed({}, {{"-source", "assert.bin"}, {"-destination", "parsed.txt"}}));
+  EXPECT_EQ(failed.code, 3);
+  EXPECT_EQ(failed.text, "Error: Invalid Nlog Header.");
+  EXPECT_EQ(entryLines(readWork("parsed.txt")), 16u);  // the earlier file stays
+
+  const HandlerRun badAssert = runHandler(101, parsed({{"-korvossd", "0"}}, {}, {{"Assert", "yes"}}));
+  EXPECT_EQ(badAssert.text, "Error: Must specify true|false for the given property: Assert");
+  EXPECT_TRUE(requests().empty());
+}
 
 }  // namespace
 }  // namespace quillon::test

@@ -179,15 +179,16 @@ TEST_F(Handler, AnswersMethodsPerDriveAndDumpsAsPayloads) {
   EXPECT_EQ(drive->getAttribute("key"), "1");
   EXPECT_EQ(test::propertiesOf(*drive).at("Status"), "Completed successfully.");
 
+  // Each drive's log, named for its file (LogFeatures_test has the logs' contents).
   const auto dump = ask(requestText("Nlog", "Method"));
   ASSERT_EQ(dump.output->objects.size(), 3u);
   const test::XmlObject& first = *dump.output->objects.front();
-  EXPECT_EQ(first.getAttribute("name"), "Nlog");
-  EXPECT_EQ(first.getAttribute("key"), "0");
+  EXPECT_EQ(first.getAttribute("name"), "nlog");
+  EXPECT_EQ(first.getAttribute("key"), "SIMNV0000000001");
   ASSERT_EQ(first.properties.size(), 1u);
   EXPECT_EQ(first.properties.front()->getAttribute("category"), "payload");
-  // "Nlog of SIMNV0000000001" in hexadecimal.
-  EXPECT_EQ(first.properties.front()->getAttribute("value"), "4E6C6F67206F662053494D4E5630303030303030303031");
+  // The nlog's tag, "NLOG", comes first.
+  EXPECT_EQ(first.properties.front()->getAttribute("value").rfind("4E4C4F47", 0), 0u);
 }
 
 struct BadRequest {

@@ -1,0 +1,257 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CLI/reply_converter/ReplyConverter.h"
+#include "support/TempDir.h"
+#include "vesk/core/File.h"
+
+namespace cli {
+namespace {
+
+namespace fs = boost::filesystem;
+using framework::ObjectResult;
+
+constexpr char declaration[] = R"(<?xml version="1.0" encoding="utf-8"?>)";
+
+// A data object: its name and key, a payload property when payload is not null, then the rest.
+std::string dataObject(const std::string& name, const std::string& key, const char* payload,
+                       const std::string& rest = "") {
+  std::string text = R"(<Object name=")" + name + R"(" key=")" + key + R"(">)";
+  if (payload != nullptr) text += R"(<Property category="payload" name="payload" value=")" + std::string(payload) + R"("/>)";
+  return text + rest + "</Object>";
+}
+
+std::string failedStatus(const std::string& message) {
+  return R"(<Object category="status"><Property name="Category" value="10"/><Property name="Code" value="231"/>)"
+         R"(<Property name="Message" value=")" + message + R"("/></Object>)";
+}
+
+std::string reply(const std::string& objects) {
+  return declaration + std::string(R"(<Object name="Nlog" type="Method"><Object category="Output">)") + objects +
+         "</Object></Object>";
+}
+
+// The properties of a result as "key=value" lines.
+std::vector<std::string> lines(const ObjectResult& result) {
+  std::vector<std::string> out;
+  for (auto property = result.propertiesBegin(); property != result.propertiesEnd(); ++property) {
+    out.push_back(property->first + "=" + property->second->outputText());
+  }
+  return out;
+}
+
+// The writers name files in the current folder: each test runs in a folder of its own.
+class ReplyDataFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(work());
+    fs::current_path(work());
+  }
+  void TearDown() override { fs::current_path(previous); }
+
+  std::string work() const { return folder.file("work"); }
+  std::string inWork(const std::string& name) const { return folder.file("work/" + name); }
+  std::string read(const std::string& name) const { return vesk::core::File::readText(inWork(name)); }
+  void write(const std::string& name, const std::string& text) const {
+    ASSERT_TRUE(vesk::core::File::writeText(inWork(name), text, false));
+  }
+  // Every entry of the test's folders, outside the work folder included.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (fs::recursive_directory_iterator it(folder.path()), end; it != end; ++it) {
+      names.push_back(fs::relative(it->path(), folder.path()).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  const fs::path previous = fs::current_path();
+  quillon::test::TempDir folder;
+};
+
+TEST_F(ReplyDataFiles, EachDataObjectGoesIntoItsOwnFileByteForByte) {
+  std::string destination;
+  const auto result = ReplyConverter::writePayloadData(
+      {}, reply(dataObject("nlog", "SN1", "4E4C00FF7f") + dataObject("nlog", "SN2", "")), destination);
+  EXPECT_EQ(lines(*result), (std::vector<std::string>{"nlog_SN1=Successfully written nlog data to nlog_SN1.bin",
+                                                      "nlog_SN2=Error: Failed to write nlog data to nlog_SN2.bin"}));
+  EXPECT_EQ(read("nlog_SN1.bin"), std::string("\x4E\x4C\x00\xFF\x7F", 5));
+  EXPECT_FALSE(fs::exists(inWork("nlog_SN2.bin")));  // no bytes are no data file
+  EXPECT_EQ(result->getErrorCode(), 5);
+  EXPECT_EQ(destination, "nlog_SN2.bin");  // the last default name
+}
+
+// Whatever the payload holds, either all of its bytes reach the file or the file stays as it was.
+TEST_F(ReplyDataFiles, APayloadThatIsNotWholeBytesLeavesTheFileAsItWas) {
+  const char* refused[] = {"ABC", "ZZ00", "0x4142", "41 42", "4G", ""};
+  for (const char* payload : refused) {
+    write("nlog_SN1.bin", "kept");
+    std::string destination;
+    const auto result = ReplyConverter::writePayloadData({}, reply(dataObject("nlog", "SN1", payload)), destination);
+    EXPECT_EQ(result->getErrorCode(), 5) << payload;
+    EXPECT_EQ(read("nlog_SN1.bin"), "kept") << payload;
+    EXPECT_EQ(lines(*result).front().rfind("nlog_SN1=Error: Failed to write nlog data to nlog_SN1.bin", 0), 0u)
+        << payload;
+  }
+}
+
+TEST_F(ReplyDataFiles, AFailedDataObjectIsReportedAndALaterSuccessDoesNotHideIt) {
+  struct Case {
+    const char* what;
+    std::string objects;
+    int code;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"failed status, then a good object",
+       dataObject("nlog", "SN1", "41", failedStatus("Failed to retrieve nlog data.")) + dataObject("nlog", "SN2", "42"),
+       3,
+       {"Error=Failed to retrieve nlog data.", "nlog_SN2=Successfully written nlog data to nlog_SN2.bin"}},
+      {"missing payload, then a good object", dataObject("nlog", "SN1", nullptr) + dataObject("nlog", "SN2", "42"), 2,
+       {"nlog_SN1=Out of Memory: No Payload data found", "nlog_SN2=Successfully written nlog data to nlog_SN2.bin"}},
+      {"good, then an odd payload", dataObject("nlog", "SN2", "42") + dataObject("nlog", "SN1", "4"), 5,
+       {"nlog_SN2=Successfully written nlog data to nlog_SN2.bin",
+        "nlog_SN1=Error: Failed to write nlog data to nlog_SN1.bin: the payload is not whole bytes of hexadecimal "
+        "digits"}},
+      {"a payload property of another category",
+       dataObject("nlog", "SN1", nullptr, R"(<Property name="payload" value="41"/>)"), 2,
+       {"nlog_SN1=Out of Memory: No Payload data found"}},
+      {"the category in capitals", dataObject("nlog", "SN2", nullptr, R"(<Property category="PAYLOAD" value="42"/>)"),
+       0, {"nlog_SN2=Successfully written nlog data to nlog_SN2.bin"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove(inWork("nlog_SN1.bin"));
+    std::string destination;
+    const auto result = ReplyConverter::writePayloadData({}, reply(c.objects), destination);
+    EXPECT_EQ(result->getErrorCode(), c.code) << c.what;
+    EXPECT_EQ(lines(*result), c.shown) << c.what;
+    EXPECT_FALSE(fs::exists(inWork("nlog_SN1.bin"))) << c.what;
+    EXPECT_EQ(read("nlog_SN2.bin"), "B") << c.what;
+  }
+}
+
+TEST_F(ReplyDataFiles, ADestinationTakesOneDataObjectOnly) {
+  write("given.bin", "kept");
+  std::string destination = "given.bin";
+  const auto two = ReplyConverter::writePayloadData(
+      {}, reply(dataObject("nlog", "SN1", "41") + dataObject("nlog", "SN2", "42")), destination);
+  EXPECT_EQ(two->getErrorCode(), 8);
+  EXPECT_EQ(lines(*two), std::vector<std::string>{"Error=Error: The reply holds 2 data objects; -destination names "
+                                                  "one file, so nothing was written."});
+  EXPECT_EQ(entries(), (std::vector<std::string>{"work", "work/given.bin"}));
+  EXPECT_EQ(read("given.bin"), "kept");
+
+  destination = folder.file("elsewhere.bin");
+  const auto one = ReplyConverter::writePayloadData({}, reply(dataObject("nlog", "SN1", "4142")), destination);
+  EXPECT_EQ(one->getErrorCode(), 0);
+  EXPECT_EQ(lines(*one), std::vector<std::string>{"nlog_SN1=Successfully written nlog data to " + destination});
+  EXPECT_EQ(vesk::core::File::readText(destination), "AB");
+  EXPECT_EQ(destination, folder.file("elsewhere.bin"));
+}
+
+TEST_F(ReplyDataFiles, DefaultNamesStayOneFileInTheCurrentFolder) {
+  const struct {
+    const char* name;
+    const char* key;
+    const char* file;
+  } cases[] = {{"../x", "k", ".._x_k.bin"},
+               {"nlog", "../../escape", "nlog_.._.._escape.bin"},
+               {"/etc/cron.d/job", "", "_etc_cron.d_job_.bin"},
+               {"a\\b", "c&#10;d&#9;e", "a_b_c_d_e.bin"},
+               {"..", "", ".._.bin"}};
+  for (const auto& c : cases) {
+    std::string destination;
+    const auto result = ReplyConverter::writePayloadData({}, reply(dataObject(c.name, c.key, "41")), destination);
+    EXPECT_EQ(result->getErrorCode(), 0) << c.name;
+    EXPECT_EQ(destination, c.file);
+    EXPECT_EQ(read(c.file), "A") << c.name;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"work", std::string("work/") + c.file})) << c.name;
+    fs::remove(inWork(c.file));
+  }
+}
+
+TEST_F(ReplyDataFiles, ALinkOrAnotherKindOfFileAtThePathIsLeftAlone) {
+  const std::string target = folder.file("target");
+  ASSERT_TRUE(vesk::core::File::writeText(target, "target", false));
+  fs::create_symlink(target, inWork("nlog_SN1.bin"));
+  fs::create_directory(inWork("nlog_SN2.bin"));
+  ASSERT_EQ(::mkfifo(inWork("nlog_SN3.bin").c_str(), 0600), 0);  // a write there would wait for a reader
+  std::string destination;
+  const auto result = ReplyConverter::writePayloadData(
+      {}, reply(dataObject("nlog", "SN1", "41") + dataObject("nlog", "SN2", "41") + dataObject("nlog", "SN3", "41")),
+      destination);
+  EXPECT_EQ(result->getErrorCode(), 5);
+  EXPECT_EQ(lines(*result), (std::vector<std::string>{"nlog_SN1=Error: Failed to write nlog data to nlog_SN1.bin",
+                                                      "nlog_SN2=Error: Failed to write nlog data to nlog_SN2.bin",
+                                                      "nlog_SN3=Error: Failed to write nlog data to nlog_SN3.bin"}));
+  EXPECT_TRUE(fs::is_symlink(inWork("nlog_SN1.bin")));
+  EXPECT_EQ(vesk::core::File::readText(target), "target");
+  EXPECT_TRUE(fs::is_directory(inWork("nlog_SN2.bin")));
+  EXPECT_EQ(fs::status(inWork("nlog_SN3.bin")).type(), fs::fifo_file);
+}
+
+TEST_F(ReplyDataFiles, RepliesWithoutDataObjects) {
+  const struct {
+    const char* what;
+    std::string text;
+    int code;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"no output object", declaration + std::string(R"(<Object name="Nlog"/>)"), 0, {}},
+      {"an empty output object", reply(""), 0, {}},
+      {"no document", "<Object", 3, {std::string("Error=Error: ") + unreadableReplyMessage}},
+  };
+  for (const auto& c : cases) {
+    std::string payloadDestination;
+    std::string textDestination;
+    for (const auto& result : {ReplyConverter::writePayloadData({}, c.text, payloadDestination),
+                               ReplyConverter::writeTextData({}, c.text, textDestination)}) {
+      EXPECT_EQ(result->getErrorCode(), c.code) << c.what;
+      EXPECT_EQ(lines(*result), c.shown) << c.what;
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"work"}) << c.what;
+  }
+}
+
+TEST_F(ReplyDataFiles, TheTextFileHoldsTheWholeConvertedReplyWithoutHiddenProperties) {
+  const std::string parsed =
+      dataObject("persistenteventlog", "SN1", nullptr,
+                 R"(<Property name="Total Number of Events" value="1"/><Property name="Secret" value="x"/>)"
+                 R"(<Object name="Event" key="0"><Property name="Event Type" value="0x02"/></Object>)");
+  const std::string text = reply(parsed);
+  std::string destination;
+  const auto result = ReplyConverter::writeTextData({"Secret"}, text, destination);
+  EXPECT_EQ(result->getErrorCode(), 0);
+  EXPECT_EQ(lines(*result), std::vector<std::string>{"persistenteventlog_SN1=Successfully written persistenteventlog "
+                                                     "data to persistenteventlog_SN1.txt"});
+  const std::string expected =
+      "\n- persistenteventlog SN1 -\n\nTotal Number of Events : 1\n\n  - Event 0 -\n\n  Event Type : 0x02\n";
+  EXPECT_EQ(read("persistenteventlog_SN1.txt"), expected);
+  EXPECT_EQ(ReplyConverter::toResult({"Secret"}, text)->outputText(), expected);  // the tab flag stays on
+
+  fs::remove(inWork("persistenteventlog_SN1.txt"));
+  fs::create_symlink(folder.file("target"), inWork("persistenteventlog_SN1.txt"));
+  destination.clear();
+  const auto linked = ReplyConverter::writeTextData({}, text, destination);
+  EXPECT_EQ(linked->getErrorCode(), 5);
+  EXPECT_FALSE(fs::exists(folder.file("target")));
+
+  destination.clear();
+  const auto failed = ReplyConverter::writeTextData(
+      {}, reply(dataObject("persistenteventlog", "SN2", nullptr, failedStatus("Could not parse."))), destination);
+  EXPECT_EQ(failed->getErrorCode(), 3);
+  EXPECT_EQ(lines(*failed), std::vector<std::string>{"Error=Could not parse."});
+  EXPECT_FALSE(fs::exists(inWork("persistenteventlog_SN2.txt")));
+}
+
+}  // namespace
+}  // namespace cli
