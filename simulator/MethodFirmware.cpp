@@ -29,7 +29,7 @@ using vesk::core::xml::XmlObject;
 const Status success = vesk::core::KitStatus::completedSuccessfully();
 
 constexpr char imageTag[] = "KORVO-SIM-FIRMWARE ";
-constexpr std::size_t maximumImageSize = std::size_t(64) << 20;  // real images are a few MiB
+constexpr std::size_t maximumImageSize = std::size_t(8) << 20;  // real images are a few MiB
 constexpr std::size_t maximumRevisionLength = 8;
 constexpr std::size_t familyLength = 4;
 constexpr std::uint64_t highestSlot = 7;

@@ -204,6 +204,16 @@ void reportPage(XmlObject& driveReply, const LogPage& page, const Drive& drive, 
   for (const auto& [name, value] : page.fields(drive)) appendProperty(object, name, value);
 }
 
+// Whatever a request names, the stand-in writes only below the folder it runs in: a request that
+// reaches it from a fuzzer or a script never replaces a file elsewhere.
+bool staysInWorkingFolder(const std::string& path) {
+  if (path.empty() || path.front() == '/') return false;
+  for (const std::string& part : vesk::core::splitString(path, "/")) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
 Status readNVMeLog(Exchange& exchange) {
   std::vector<const LogPage*> pages;
   if (Status selected = selectPages(exchange, pages); selected.getCode() != 0) return selected;
@@ -217,6 +227,10 @@ Status readNVMeLog(Exchange& exchange) {
   }
   if (drives.empty()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
   const bool toFile = exchange.has("file");
+  if (toFile && !staysInWorkingFolder(exchange.value("file"))) {
+    return statuses::withDetail(FeatureStatus::failedToWriteToFile(),
+                                exchange.value("file") + " is not below the folder the stand-in runs in");
+  }
   if (toFile && drives.size() > 1) return FeatureStatus::multipleDevicesSelected();
   if (toFile && pages.size() > 1) {
     return statuses::withDetail(FeatureStatus::invalidPropertySpecified(), "a file takes one log");

@@ -51,6 +51,20 @@ class MethodAnswers : public testing::Test {
   Scenario scenario;
 };
 
+// The folder the stand-in writes its files in, while the test runs.
+class InFolder {
+ public:
+  explicit InFolder(const boost::filesystem::path& folder) : previous(boost::filesystem::current_path()) {
+    boost::filesystem::current_path(folder);
+  }
+  ~InFolder() { boost::filesystem::current_path(previous); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  boost::filesystem::path previous;
+};
+
 const Pairs drive0 = {{"Index", "0"}};
 const Pairs drive1 = {{"Index", "1"}};
 const Pairs drive2 = {{"Index", "2"}};
@@ -204,9 +218,9 @@ TEST_F(MethodAnswers, TheFirmwareSlotLogShowsTheSlotsAndTheNextActivation) {
                                                      {"Slot 1", "SIM10100"},
                                                      {"Slot 2", "SIM10170"},
                                                      {"Slot 3", "(empty)"}}));
-  const std::string file = folder.file("slots.bin");
-  EXPECT_EQ(ask("NVMeLog", drive0, {{"LogId", "0x03"}, {"file", file}}).code, "0");
-  const std::string bytes = vesk::core::File::readText(file);
+  const InFolder written(folder.path());
+  EXPECT_EQ(ask("NVMeLog", drive0, {{"LogId", "0x03"}, {"file", "slots.bin"}}).code, "0");
+  const std::string bytes = vesk::core::File::readText(folder.file("slots.bin"));
   ASSERT_EQ(bytes.size(), 512u);
   EXPECT_EQ(bytes[0], 0x12);
   EXPECT_EQ(bytes.substr(8, 16), "SIM10100SIM10170");
@@ -325,17 +339,19 @@ TEST_F(MethodAnswers, NVMeLogsAreListedReadAndWritten) {
   EXPECT_EQ(pages(all, "1"), std::vector<std::string>{"DeviceSelfTestLog 0x06"});
   EXPECT_EQ(all.outputObject("2", "key"), nullptr);
 
-  const std::string file = folder.file("part.bin");
+  const InFolder written(folder.path());
+  const std::string file = "logs/part.bin";
+  boost::filesystem::create_directories(folder.file("logs"));
   EXPECT_EQ(
       driveAnswer(ask("NVMeLog", drive0, {{"LogId", "2"}, {"LogPageOffset", "4"}, {"NumDWORDs", "2"}, {"file", file}}),
                   "0"),
       (test::Values{{"LogId", "0x02"}, {"LogName", "SmartHealthInfo"}, {"file", file}, {"Size", "8"}}));
-  EXPECT_EQ(vesk::core::File::readText(file), std::string("\x0A\x02\0\0\0\0\0\0", 8));
+  EXPECT_EQ(vesk::core::File::readText(folder.file(file)), std::string("\x0A\x02\0\0\0\0\0\0", 8));
 
   const struct {
     Pairs devices;
     Pairs properties;
-    const char* message;
+    std::string message;
   } refused[] = {
       {drive0, {{"LogId", "26"}}, "Invalid log ID given.: 26"},
       {drive0, {{"LogName", "SMART"}}, "Invalid log name specified.: SMART"},
@@ -348,9 +364,15 @@ TEST_F(MethodAnswers, NVMeLogsAreListedReadAndWritten) {
       {drive0,
        {{"LogId", "2"}, {"LogPageOffset", "508"}, {"NumDWORDs", "2"}},
        "Invalid property specified.: the range is outside the SmartHealthInfo page of 512 bytes"},
-      {{}, {{"LogId", "2"}, {"file", folder.file("all.bin")}}, "Multiple devices selected."},
-      {drive0, {{"file", folder.file("all.bin")}}, "Invalid property specified.: a file takes one log"},
-      {drive0, {{"LogId", "2"}, {"file", folder.file("absent/x.bin")}}, "Failed to write to file.: "},
+      {{}, {{"LogId", "2"}, {"file", "all.bin"}}, "Multiple devices selected."},
+      {drive0, {{"file", "all.bin"}}, "Invalid property specified.: a file takes one log"},
+      {drive0, {{"LogId", "2"}, {"file", "absent/x.bin"}}, "Failed to write to file.: absent/x.bin"},
+      {drive0,
+       {{"LogId", "2"}, {"file", folder.file("all.bin")}},
+       "Failed to write to file.: " + folder.file("all.bin") + " is not below the folder the stand-in runs in"},
+      {drive0,
+       {{"LogId", "2"}, {"file", "logs/../../all.bin"}},
+       "Failed to write to file.: logs/../../all.bin is not below the folder the stand-in runs in"},
       {drive2, {{"LogId", "2"}}, "The selected drive does not support this feature."},
   };
   for (const auto& c : refused) {
