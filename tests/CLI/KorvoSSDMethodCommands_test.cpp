@@ -411,6 +411,9 @@ TEST_F(MethodCommand, TheNVMeLogIsNamedByIdNameOrTheListing) {
   // Without a log every page is read.
   run("show -korvossd 0 -nvmelog");
   EXPECT_EQ(requests(), std::vector<std::string>{methodRequest("NVMeLog", {})});
+  // Without a drive every drive is asked.
+  EXPECT_EQ(run("show -nvmelog 0x1A").status, 3);
+  EXPECT_EQ(requests(), std::vector<std::string>{methodRequest("NVMeLog", {logId("26")}, {})});
 }
 
 TEST_F(MethodCommand, ADumpedNVMeLogIsWrittenToTheDestination) {
