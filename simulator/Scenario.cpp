@@ -90,6 +90,12 @@ const FeatureFault* Scenario::faultFor(const std::string& feature) const {
   return found == features.end() ? nullptr : &found->second;
 }
 
+void Scenario::applyDriveValues(DriveModel& model) const {
+  for (std::size_t index = 0; index < driveValues.size() && index < model.drives().size(); ++index) {
+    for (const auto& [name, value] : driveValues[index]) model.drives()[index].values[name] = value;
+  }
+}
+
 bool Scenario::load(const std::string& path, Scenario& scenario, std::string& error) {
   std::string text;
   std::string reason;
@@ -116,6 +122,13 @@ bool Scenario::load(const std::string& path, Scenario& scenario, std::string& er
     if (loaded.driveCount > maximumDrives || loaded.propertiesPerDrive > maximumProperties ||
         loaded.driveCount * loaded.propertiesPerDrive > maximumValues) {
       throw std::runtime_error("drives.count or drives.properties too large");
+    }
+    if (const auto values = tree.get_child_optional("drives.values")) {
+      for (const auto& item : *values) loaded.driveValues.push_back(toRecord(item.second));
+      const std::size_t drives = loaded.driveCount > 0 ? loaded.driveCount : DriveModel::defaults().drives().size();
+      if (loaded.driveValues.size() > drives) {
+        throw std::runtime_error("drives.values has more entries than there are drives");
+      }
     }
     if (tree.get_optional<std::string>("enableLogger")) {
       loaded.enableLoggerStatus = number<std::int32_t>(tree, "enableLogger", 0);

@@ -58,11 +58,16 @@ struct FeatureFault {
 struct Scenario {
   std::size_t driveCount = 0;  // 0: the default drives
   std::size_t propertiesPerDrive = 0;
+  // Values that replace those of the drives, the first entry's the first drive's ("drives.values").
+  std::vector<Record> driveValues;
   std::optional<std::int32_t> enableLoggerStatus;
   std::map<std::string, FeatureFault> features;  // by exact request feature name, "*" for every one
 
   // The fault of a feature name, else that of "*", else null.
   const FeatureFault* faultFor(const std::string& feature) const;
+
+  // Gives the model's drives the scenario's values.
+  void applyDriveValues(DriveModel& model) const;
 
   // Reads a scenario file; false with a reason when it cannot be read or holds a bad entry.
   static bool load(const std::string& path, Scenario& scenario, std::string& error);

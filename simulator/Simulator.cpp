@@ -64,6 +64,7 @@ void Simulator::initialise() {
   }
   model = scenario.driveCount > 0 ? DriveModel::generated(scenario.driveCount, scenario.propertiesPerDrive)
                                   : DriveModel::defaults();
+  scenario.applyDriveValues(model);
   if (!statePath.empty() && !loadState(statePath, model, error)) {
     setupFailure = statuses::withDetail(JobStatus::notInitialized(), "unusable state file: " + error);
   }
