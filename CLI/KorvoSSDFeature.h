@@ -58,8 +58,8 @@ std::unique_ptr<framework::ErrorResult> makeErrorResult(std::uint32_t code, cons
 // value is error 8 and the request is left as it was.
 Result checkSelectValue(XmlObject& request, const ParsedCommand& command);
 
-// Replaces the converted reply of a self-test start by the notice that the test runs, one object
-// per drive that reported a status.
+// Replaces the converted reply of a self-test start by the notice that the test runs, under the
+// name of the last object that reported a status; a reply without one stays as it was.
 void rewriteSelfTestStatus(Result& converted);
 
 class KorvoSSDFeature : public framework::FeatureBase {

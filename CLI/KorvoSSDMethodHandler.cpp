@@ -305,14 +305,15 @@ bool isComponentOf(const std::string& serial, const std::string& selectedSerial)
 void rewriteSelfTestStatus(Result& converted) {
   const auto* reply = dynamic_cast<const framework::ObjectResult*>(converted.get());
   if (reply == nullptr) return;
-  auto notices = std::make_unique<framework::ObjectResult>();
+  std::unique_ptr<framework::ObjectResult> notice;
   for (auto child = reply->objectsBegin(); child != reply->objectsEnd(); ++child) {
     if (!(*child)->contains(statusProperty)) continue;
-    auto notice = std::make_unique<framework::ObjectResult>();
-    notice->insert(statusProperty, selfTestRunningNotice);
-    notices->insert((*child)->getRoot(), std::move(notice));
+    auto running = std::make_unique<framework::ObjectResult>();
+    running->insert(statusProperty, selfTestRunningNotice);
+    notice = std::make_unique<framework::ObjectResult>();
+    notice->insert((*child)->getRoot(), std::move(running));
   }
-  if (notices->getCount() > 0) converted = std::move(notices);
+  if (notice) converted = std::move(notice);
 }
 
 Result KorvoSSDFeature::runFeatureCommand(const std::string& featureName, const ParsedCommand& command) const {

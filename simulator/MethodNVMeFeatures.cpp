@@ -24,12 +24,14 @@ constexpr std::uint64_t highestDword = 0xFFFFFFFF;
 constexpr std::uint64_t allNamespaces = 0xFFFFFFFF;
 constexpr std::uint64_t changeableCapability = 0x4;
 constexpr std::size_t maximumInputFileSize = std::size_t(1) << 20;
+constexpr std::uint64_t kelvinOffset = 273;
 
 struct Field {
   const char* value;  // the drive value it holds
   unsigned shift;
   unsigned width;
-  bool flag;  // a boolean value, "True" or "False"
+  bool flag;                // a boolean value, "True" or "False"
+  std::uint64_t offset = 0;  // the field holds the value plus this
 };
 
 struct NVMeFeature {
@@ -52,7 +54,8 @@ const std::vector<NVMeFeature>& nvmeFeatures() {
         {"HighPriorityWeightArbitration", 24, 8, false}}},
       {0x02, "Power Management", 0x0, true, {{"NVMePowerState", 0, 5, false}}},
       {0x03, "LBA Range Type", 0x0, false, {}},
-      {0x04, "Temperature Threshold", 0x157, true, {{"TempThreshold", 0, 16, false}}},
+      // The drive keeps the threshold in Celsius; the feature holds it in Kelvin.
+      {0x04, "Temperature Threshold", 0x157, true, {{"TempThreshold", 0, 16, false, kelvinOffset}}},
       {0x05, "Error Recovery", 0x0, true, {{"TimeLimitedErrorRecovery", 0, 16, false}}},
       {0x06, "Volatile Write Cache", 0x1, true, {{"VolatileWriteCacheEnabled", 0, 1, true}}},
       // The queues are fixed once the host made them.
@@ -97,7 +100,13 @@ std::uint64_t mask(const Field& field) { return (std::uint64_t(1) << field.width
 std::uint64_t fieldNumber(const Drive& drive, const Field& field, std::uint64_t fallback) {
   if (drive.values.count(field.value) == 0) return fallback;
   if (field.flag) return isTrueValue(drive, field.value) ? 1 : 0;
-  return numberValue(drive, field.value, fallback);
+  if (field.offset == 0) return numberValue(drive, field.value, fallback);
+  // Below the offset the drive value is negative (a threshold below 0 Celsius).
+  const std::string text = drive.value(field.value);
+  const bool negative = !text.empty() && text.front() == '-';
+  std::uint64_t magnitude = 0;
+  if (!readNumber(negative ? text.substr(1) : text, UINT64_MAX, magnitude)) return fallback;
+  return negative ? field.offset - magnitude : magnitude + field.offset;
 }
 
 std::uint64_t currentValue(const Drive& drive, const NVMeFeature& feature) {
@@ -112,7 +121,7 @@ std::uint64_t currentValue(const Drive& drive, const NVMeFeature& feature) {
 void storeFields(Drive& drive, const NVMeFeature& feature, std::uint64_t dword) {
   for (const Field& field : feature.fields) {
     const std::uint64_t number = dword >> field.shift & mask(field);
-    drive.values[field.value] = field.flag ? (number != 0 ? trueText : falseText) : std::to_string(number);
+    drive.values[field.value] = field.flag ? (number != 0 ? trueText : falseText) : std::to_string(static_cast<std::int64_t>(number) - static_cast<std::int64_t>(field.offset));
   }
 }
 

@@ -187,7 +187,7 @@ std::unique_ptr<cli::framework::ObjectResult> driveResult(const std::string& nam
   return drive;
 }
 
-TEST(RewriteSelfTestStatus, KeepsTheNoticeForEachDriveThatReportedAStatus) {
+TEST(RewriteSelfTestStatus, KeepsTheNoticeUnderTheLastObjectThatReportedAStatus) {
   auto reply = std::make_unique<cli::framework::ObjectResult>();
   reply->insert("Korvo SSD 0", driveResult("", {{"Status", "Completed successfully."}, {"Index", "0"}}));
   reply->insert("Summary", driveResult("", {{"Drives", "2"}}));
@@ -196,7 +196,7 @@ TEST(RewriteSelfTestStatus, KeepsTheNoticeForEachDriveThatReportedAStatus) {
   cli::korvossd::rewriteSelfTestStatus(converted);
   const std::string notice =
       "Status : Self-test is running in offline mode. Use 'show -selftest' to query status of the self-test.\n";
-  EXPECT_EQ(converted->outputText(), "\n- Korvo SSD 0 -\n\n" + notice + "\n- Korvo SSD 1 -\n\n" + notice);
+  EXPECT_EQ(converted->outputText(), "\n- Korvo SSD 1 -\n\n" + notice);
 
   // A reply without a status, or of another kind, stays as it was.
   auto plain = std::make_unique<cli::framework::ObjectResult>();

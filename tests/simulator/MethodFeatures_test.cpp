@@ -290,6 +290,14 @@ TEST_F(MethodAnswers, NVMeFeaturesAreDwordsOfTheDriveValues) {
   EXPECT_EQ(drive(0).value("TelemetryLogNoticesConfiguration"), "True");
   EXPECT_EQ(drive(0).value("NamespaceAttributeNoticesConfiguration"), "False");
   EXPECT_EQ(value({{"SetGetType", "get"}, {"FeatureId", "0xE2"}}), "0x00000000");
+  // The drive keeps the temperature threshold in Celsius, the feature in Kelvin.
+  EXPECT_EQ(drive(0).value("TempThreshold"), "70");
+  EXPECT_EQ(ask("NVMeFeatures", drive0, {{"SetGetType", "set"}, {"FeatureId", "4"}, {"DWORD11", "0x14D"}}).code, "0");
+  EXPECT_EQ(drive(0).value("TempThreshold"), "60");
+  EXPECT_EQ(ask("NVMeFeatures", drive0, {{"SetGetType", "set"}, {"FeatureId", "4"}, {"DWORD11", "0x10C"}}).code, "0");
+  EXPECT_EQ(drive(0).value("TempThreshold"), "-5");
+  EXPECT_EQ(value({{"SetGetType", "get"}, {"FeatureId", "4"}}), "0x0000010C");
+  EXPECT_EQ(ask("NVMeFeatures", drive0, {{"SetGetType", "set"}, {"FeatureId", "4"}, {"DWORD11", "0x157"}}).code, "0");
 
   const auto before = DriveModel::toTree(drive(0));
   const struct {
