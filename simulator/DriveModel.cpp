@@ -124,7 +124,9 @@ DriveModel DriveModel::defaults() {
 DriveModel DriveModel::generated(std::size_t count, std::size_t properties) {
   DriveModel model = defaults();
   const Drive pattern = model.drives_.front();
-  const std::size_t known = pattern.values.size();
+  // The drive listing's own properties count, whatever the other features add to a drive.
+  const auto listed = [&](const auto& entry) { return model.definition("KorvoSSD", entry.first) != nullptr; };
+  const auto known = static_cast<std::size_t>(std::count_if(pattern.values.begin(), pattern.values.end(), listed));
   for (std::size_t extra = 1; known + extra <= properties; ++extra) {
     const std::string name = "SimulatedProperty" + std::to_string(extra);
     model.catalogue_.push_back({name, "Simulated Property " + std::to_string(extra), "string", {"KorvoSSD"}, false, false});

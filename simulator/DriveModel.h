@@ -49,7 +49,8 @@ class DriveModel {
   // Two NVMe drives and one SATA drive: DefaultDrives.json with the properties and values that
   // each family of request features adds in drives/<family>.json.
   static DriveModel defaults();
-  // The default catalogue with `count` drives of `properties` properties each.
+  // The default catalogue with `count` drives that each list `properties` properties (the first
+  // default drive's, then simulated ones) and hold the first drive's values of the other features.
   static DriveModel generated(std::size_t count, std::size_t properties);
 
   const std::vector<Drive>& drives() const { return drives_; }

@@ -336,8 +336,8 @@ TEST_F(Library, ServesTheDrivesOfAScaleScenario) {
       parseReply(library.exchange(requestText("KorvoSSD", "GetProperties", {}, {{"ShowAll", "true"}}))).attributeLists();
   ASSERT_EQ(lists.size(), 5u);
   EXPECT_EQ(lists.at("Korvo SSD 4").at("Index"), "4");
-  EXPECT_EQ(lists.at("Korvo SSD 4").at("SimulatedProperty24"), "Value 24");
-  EXPECT_EQ(lists.at("Korvo SSD 4").count("SimulatedProperty25"), 0u) << "80 properties in all";
+  EXPECT_EQ(lists.at("Korvo SSD 4").size(), 80u);
+  EXPECT_EQ(lists.at("Korvo SSD 4").at("SimulatedProperty51"), "Value 51");
 }
 
 struct Variant {
