@@ -111,6 +111,7 @@ void DriveModel::overlay(const std::string& json) {
       }
       if (const auto list = entry.second.get_child_optional("namespaces")) drive->namespaces = records(*list);
       if (const auto list = entry.second.get_child_optional("firmwareSlots")) drive->firmwareSlots = records(*list);
+      if (const auto list = entry.second.get_child_optional("partitions")) drive->partitions = records(*list);
     }
   }
 }
@@ -178,6 +179,7 @@ ptree DriveModel::toTree(const Drive& drive) {
   tree.add_child("values", recordTree(drive.values));
   tree.add_child("namespaces", recordList(drive.namespaces));
   tree.add_child("firmwareSlots", recordList(drive.firmwareSlots));
+  tree.add_child("partitions", recordList(drive.partitions));
   tree.put("activeFirmwareSlot", drive.activeFirmwareSlot);
   return tree;
 }
@@ -188,6 +190,7 @@ Drive DriveModel::fromTree(const ptree& tree) {
   if (const auto values = tree.get_child_optional("values")) drive.values = toRecord(*values);
   if (const auto list = tree.get_child_optional("namespaces")) drive.namespaces = records(*list);
   if (const auto list = tree.get_child_optional("firmwareSlots")) drive.firmwareSlots = records(*list);
+  if (const auto list = tree.get_child_optional("partitions")) drive.partitions = records(*list);
   drive.activeFirmwareSlot = tree.get("activeFirmwareSlot", "");
   return drive;
 }
