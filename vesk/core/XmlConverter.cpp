@@ -284,22 +284,76 @@ bool setValueFromXmlText(Attribute& attribute, const std::string& type, const st
   return true;
 }
 
-}  // namespace
+namespace rapidxml = boost::property_tree::detail::rapidxml;
 
-std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text) {
+// The flags with which the property tree's reader parses when told to trim white space.
+constexpr int parseFlags = rapidxml::parse_normalize_whitespace | rapidxml::parse_trim_whitespace |
+                           rapidxml::parse_comment_nodes;
+
+// The element for one parsed element node, as createElement makes it from the property tree of
+// the same node: the attributes in document order (a repeated name keeps its last value), then the
+// element children of the container kinds. Text, sections and comments inside are no elements.
+std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node) {
+  const std::string name(node.name(), node.name_size());
+  std::unique_ptr<xml::XmlElement> element = newElement(name);
+  if (!element) return nullptr;
+  for (const auto* attribute = node.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
+    element->attributes[std::string(attribute->name(), attribute->name_size())] =
+        std::string(attribute->value(), attribute->value_size());
+  }
+  if (name == xml::XmlProperty::elementName) return element;
+  for (const auto* child = node.first_node(); child != nullptr; child = child->next_sibling()) {
+    if (child->type() != rapidxml::node_element) continue;
+    if (auto childElement = elementOf(*child)) addChild(*element, std::move(childElement));
+  }
+  return element;
+}
+
+// The element tree that read() builds from the text, unless the text nests too deeply; a text
+// refused either way is logged as the log's readers expect it of toXml.
+template <class Read>
+std::unique_ptr<xml::XmlElement> readDocument(const std::string& text, Read read) {
   try {
     if (NestingScan(text.c_str()).deepest() > deepestNesting) throw std::length_error("nested too deeply");
+    return read();
+  } catch (const std::exception&) {
+    constexpr char function[] = "toXml";
+    logSite(Severity::error, __FILE__, unableToConvertLine, function,
+            [] { return std::string("Unable to convert the given xml string to an XmlElement"); });
+    logSite(Severity::error, __FILE__, inputTextLine, function, [&] { return text; });
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+// The parser is the property tree's own, with its flags, so both readers accept the same texts;
+// the tree is built from the parsed nodes directly, which saves the property tree's copies. The
+// text is read up to its first zero byte, as the property tree's reader reads it.
+std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text) {
+  return readDocument(text, [&]() -> std::unique_ptr<xml::XmlElement> {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    rapidxml::xml_document<char> document;
+    document.parse<parseFlags>(buffer.data());
+    // The first top-level node that the property tree keeps: an element, or a comment (no root).
+    for (const auto* node = document.first_node(); node != nullptr; node = node->next_sibling()) {
+      if (node->type() == rapidxml::node_element) return elementOf(*node);
+      if (node->type() == rapidxml::node_comment) return nullptr;
+    }
+    return nullptr;
+  });
+}
+
+std::unique_ptr<xml::XmlElement> XmlConverter::toXmlThroughPropertyTree(const std::string& text) {
+  return readDocument(text, [&]() -> std::unique_ptr<xml::XmlElement> {
     std::istringstream stream(text);
     boost::property_tree::ptree document;
     boost::property_tree::read_xml(stream, document, boost::property_tree::xml_parser::trim_whitespace);
     if (document.empty()) return nullptr;
     const auto& [rootName, root] = document.front();
     return createElement(root, rootName);
-  } catch (const std::exception&) {
-    VESK_LOG_AT(Severity::error, unableToConvertLine, "Unable to convert the given xml string to an XmlElement");
-    VESK_LOG_AT(Severity::error, inputTextLine, text);
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<xml::XmlElement> XmlConverter::createElement(const boost::property_tree::ptree& node,
