@@ -21,7 +21,6 @@ constexpr char categoryName[] = "Category";
 constexpr char codeName[] = "Code";
 constexpr char messageName[] = "Message";
 constexpr char statusLabel[] = "Status";
-constexpr std::uint8_t statusSearchDepth = 2;  // the root and its direct children
 
 bool hasCategory(const XmlObject& object, const char* category) {
   return equals(object.getAttribute(xmlNames::category), category, true);
@@ -64,7 +63,7 @@ std::unique_ptr<framework::ObjectResult> attributeListToResult(const XmlObject& 
 
 std::unique_ptr<framework::ErrorResult> readReplyStatus(const vesk::core::xml::XmlElement& reply,
                                                         vesk::core::Status& replyStatus) {
-  const auto found = reply.find(XmlObject::elementName, xmlNames::category, xmlNames::status, statusSearchDepth);
+  const auto found = reply.find(XmlObject::elementName, xmlNames::category, xmlNames::status, replyStatusDepth);
   if (found.size() != 1) return nullptr;
   const auto& status = static_cast<const XmlObject&>(*found.front());
   std::string category;

@@ -146,7 +146,7 @@ void WholeRoad(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(listingRequest());
     vesk::core::Status status;
-    const auto parsed = vesk::core::XmlConverter::toXml(reply.text);
+    const auto parsed = vesk::core::XmlConverter::toXml(reply.text, cli::replyStatusDepth);
     benchmark::DoNotOptimize(cli::readReplyStatus(*parsed, status));
     const auto result = cli::ReplyConverter::toResult(hiddenProperties, reply.text);
     benchmark::DoNotOptimize(json ? result->outputJson() : result->outputText());

@@ -1,12 +1,15 @@
 #include "vesk/core/XmlConverter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -293,18 +296,28 @@ constexpr int parseFlags = rapidxml::parse_normalize_whitespace | rapidxml::pars
 // The element for one parsed element node, as createElement makes it from the property tree of
 // the same node: the attributes in document order (a repeated name keeps its last value), then the
 // element children of the container kinds. Text, sections and comments inside are no elements.
-std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node) {
+// Containers are built down to `levels` levels, this one the first, each with its Properties.
+std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node, std::size_t levels) {
   const std::string name(node.name(), node.name_size());
   std::unique_ptr<xml::XmlElement> element = newElement(name);
   if (!element) return nullptr;
+  auto& attributes = element->attributes;
   for (const auto* attribute = node.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
-    element->attributes[std::string(attribute->name(), attribute->name_size())] =
-        std::string(attribute->value(), attribute->value_size());
+    // Writers put the names in order, so the end is the place to insert; a repeated name keeps
+    // the last value.
+    const std::size_t held = attributes.size();
+    const auto placed = attributes.emplace_hint(
+        attributes.end(), std::piecewise_construct, std::forward_as_tuple(attribute->name(), attribute->name_size()),
+        std::forward_as_tuple(attribute->value(), attribute->value_size()));
+    if (attributes.size() == held) placed->second.assign(attribute->value(), attribute->value_size());
   }
   if (name == xml::XmlProperty::elementName) return element;
   for (const auto* child = node.first_node(); child != nullptr; child = child->next_sibling()) {
     if (child->type() != rapidxml::node_element) continue;
-    if (auto childElement = elementOf(*child)) addChild(*element, std::move(childElement));
+    const bool property = child->name_size() == std::strlen(xml::XmlProperty::elementName) &&
+                          std::memcmp(child->name(), xml::XmlProperty::elementName, child->name_size()) == 0;
+    if (!property && levels <= 1) continue;
+    if (auto childElement = elementOf(*child, property ? 1 : levels - 1)) addChild(*element, std::move(childElement));
   }
   return element;
 }
@@ -331,14 +344,20 @@ std::unique_ptr<xml::XmlElement> readDocument(const std::string& text, Read read
 // the tree is built from the parsed nodes directly, which saves the property tree's copies. The
 // text is read up to its first zero byte, as the property tree's reader reads it.
 std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text) {
+  return toXml(text, std::numeric_limits<std::size_t>::max());
+}
+
+std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text, std::size_t depth) {
   return readDocument(text, [&]() -> std::unique_ptr<xml::XmlElement> {
-    std::vector<char> buffer(text.begin(), text.end());
+    std::vector<char> buffer;
+    buffer.reserve(text.size() + 1);
+    buffer.assign(text.begin(), text.end());
     buffer.push_back('\0');
     rapidxml::xml_document<char> document;
     document.parse<parseFlags>(buffer.data());
     // The first top-level node that the property tree keeps: an element, or a comment (no root).
     for (const auto* node = document.first_node(); node != nullptr; node = node->next_sibling()) {
-      if (node->type() == rapidxml::node_element) return elementOf(*node);
+      if (node->type() == rapidxml::node_element) return elementOf(*node, std::max<std::size_t>(depth, 1));
       if (node->type() == rapidxml::node_comment) return nullptr;
     }
     return nullptr;
