@@ -55,7 +55,7 @@ class NestingScan {
         skip(Tables::lookup_whitespace);
         if (*p != '<') return deepestSeen;  // the end of the text, or text outside the elements
       } else {
-        skip(Tables::lookup_text);
+        skipTo('<');
         if (*p != '<') return deepestSeen;  // unclosed element
         if (p[1] == '/') {
           if (!closeTag()) return deepestSeen;
@@ -73,6 +73,12 @@ class NestingScan {
   static bool in(const unsigned char* table, char c) { return table[static_cast<unsigned char>(c)] != 0; }
   void skip(const unsigned char* table) {
     while (in(table, *p)) ++p;
+  }
+  // Text and quoted values run to their one stop character or the end: the same as skipping by
+  // their tables, which hold every character but that one and 0, in a single library search.
+  void skipTo(char stop) {
+    const char* found = std::strchr(p, stop);
+    p = found != nullptr ? found : p + std::strlen(p);
   }
   bool skipPast(const char* terminator) {
     const char* found = std::strstr(p, terminator);
@@ -139,7 +145,7 @@ class NestingScan {
       const char quote = *p;
       if (quote != '"' && quote != '\'') return false;
       ++p;
-      skip(quote == '"' ? Tables::lookup_attribute_data_2 : Tables::lookup_attribute_data_1);
+      skipTo(quote);
       if (*p != quote) return false;
       ++p;
       skip(Tables::lookup_whitespace);
@@ -438,13 +444,30 @@ std::unique_ptr<xml::XmlElement> XmlConverter::protocolResultToXml(const Protoco
   return result.toXml();
 }
 
+namespace {
+
+// An element attribute read in place, "" when absent: a reply's every property is read this way.
+const std::string& attributeText(const xml::XmlElement& element, const std::string& name) {
+  static const std::string absent;
+  const auto found = element.attributes.find(name);
+  return found == element.attributes.end() ? absent : found->second;
+}
+
+}  // namespace
+
 std::unique_ptr<Attribute> XmlConverter::xmlToAttribute(const xml::XmlElement& element) {
-  if (element.getAttribute(XmlVocabulary::category) != XmlVocabulary::attribute) return nullptr;
-  const std::string type = element.getAttribute(XmlVocabulary::type);
-  auto attribute = std::make_unique<Attribute>(element.getAttribute(XmlVocabulary::name),
-                                               element.getAttribute(XmlVocabulary::displayName), type);
-  if (!setValueFromXmlText(*attribute, type, element.getAttribute(XmlVocabulary::value))) return nullptr;
-  attribute->setDescription(element.getAttribute(XmlVocabulary::description));
+  static const std::string category = XmlVocabulary::category;
+  static const std::string type = XmlVocabulary::type;
+  static const std::string name = XmlVocabulary::name;
+  static const std::string displayName = XmlVocabulary::displayName;
+  static const std::string value = XmlVocabulary::value;
+  static const std::string description = XmlVocabulary::description;
+  if (attributeText(element, category) != XmlVocabulary::attribute) return nullptr;
+  const std::string& typeName = attributeText(element, type);
+  auto attribute =
+      std::make_unique<Attribute>(attributeText(element, name), attributeText(element, displayName), typeName);
+  if (!setValueFromXmlText(*attribute, typeName, attributeText(element, value))) return nullptr;
+  attribute->setDescription(attributeText(element, description));
   return attribute;
 }
 
