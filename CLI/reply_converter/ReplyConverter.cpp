@@ -1,7 +1,9 @@
 #include "CLI/reply_converter/ReplyConverter.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "vesk/core/AttributeMap.h"
 #include "vesk/core/Strings.h"
@@ -45,17 +47,26 @@ void convertStatusProperty(const std::string& label, const std::string& value, f
   }
 }
 
-// An attribute list as a nested result, its entries sorted by name in byte order.
+// An attribute list as a nested result, its entries sorted by name in byte order. The entries are
+// those of xmlToAttributeMap, a later property of exactly the same name in an earlier one's place,
+// read one by one instead of through a map of their own.
 std::unique_ptr<framework::ObjectResult> attributeListToResult(const XmlObject& list) {
-  std::map<std::string, std::string> sorted;
-  const auto attributes = vesk::core::XmlConverter::xmlToAttributeMap(list);
-  for (const auto& [name, attribute] : *attributes) {
-    std::string text = attribute.getValueAsString();
-    if (!attribute.getDescription().empty()) text += " " + attribute.getDescription();
-    sorted.emplace(name, std::move(text));
+  std::vector<std::pair<std::string, std::string>> entries;
+  entries.reserve(list.properties.size());
+  for (const auto& property : list.properties) {
+    const auto attribute = vesk::core::XmlConverter::xmlToAttribute(*property);
+    if (!attribute) continue;
+    std::string text = attribute->getValueAsString();
+    const std::string description = attribute->getDescription();
+    if (!description.empty()) text += " " + description;
+    entries.emplace_back(attribute->getName(), std::move(text));
   }
+  // In name order; of equal names, read order stays, so the last one read is the one shown.
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   auto result = std::make_unique<framework::ObjectResult>();
-  for (const auto& [name, text] : sorted) result->insert(name, text);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + 1 == entries.size() || entries[i + 1].first != entries[i].first) result->insert(entries[i].first, entries[i].second);
+  }
   return result;
 }
 
