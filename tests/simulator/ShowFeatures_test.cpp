@@ -130,7 +130,12 @@ struct Selection {
 };
 
 TEST_F(ShowAnswer, TheOCPFeaturesAnswerWhatSelectPicks) {
-  drive(0).values["DSSDPowerState"] = "20";
+  // What a set command stored is the current and the saved value.
+  const auto set = parseReply(RequestHandler(model, scenario)
+                                  .handle(requestText("OCPDSSDPowerState", "SetProperty", {{"Index", "0"}}, {},
+                                                      {{"DSSDPowerState", "20"}}))
+                                  .text);
+  ASSERT_EQ(set.code, "0") << set.message;
   const Values capabilities = {{"Changeable", "True"}, {"NamespaceSpecific", "False"}, {"Saveable", "True"}};
   const Selection selections[] = {
       {"OCPDSSDPowerState", "", {{"DSSDPowerState", "20"}}},
