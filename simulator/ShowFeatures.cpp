@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 #include "simulator/Document.h"
 #include "simulator/Exchange.h"
@@ -214,8 +215,9 @@ Status answerEnduranceAnalyzer(const Exchange& exchange, const Drive& drive, Xml
   }
   const std::uint64_t used = numberOf(drive, "PercentageUsed");
   if (used == 0) return FeatureStatus::workloadDidNotInduceAnyWearOnDrive();
-  const double years = static_cast<double>(numberOf(drive, "PowerOnHours")) * 100 / static_cast<double>(used) / hoursPerYear;
-  output.objects.push_back(listOf(exchange, drive, {{"EnduranceAnalyzer", vesk::core::toString(years, 0, 2) + " years"}}));
+  const double hoursPerPercent = static_cast<double>(numberOf(drive, "PowerOnHours")) / static_cast<double>(used);
+  const std::string estimate = vesk::core::toString(hoursPerPercent * 100 / hoursPerYear, 0, 2) + " years";
+  output.objects.push_back(listOf(exchange, drive, {{"EnduranceAnalyzer", estimate}}));
   return success;
 }
 
@@ -288,10 +290,12 @@ Status answerPartitions(const Exchange& exchange, const Drive& drive, XmlObject&
   }
   auto object = driveObject(drive);
   for (const Record& partition : drive.partitions) {
-    const std::string id = partition.count("ID") != 0 ? partition.at("ID") : std::string();
-    if (!wanted.empty() && !sameText(wanted, id) && (partition.count("Path") == 0 || !sameText(wanted, partition.at("Path")))) {
-      continue;
-    }
+    const auto field = [&partition](const char* name) {
+      const auto found = partition.find(name);
+      return found == partition.end() ? std::string() : found->second;
+    };
+    const std::string id = field("ID");
+    if (!wanted.empty() && !sameText(wanted, id) && !sameText(wanted, field("Path"))) continue;
     auto list = listOf(definitions, drive, partition);
     list->setAttribute("key", "Partition " + id);
     object->objects.push_back(std::move(list));

@@ -65,7 +65,8 @@ std::unique_ptr<framework::ObjectResult> attributeListToResult(const XmlObject& 
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   auto result = std::make_unique<framework::ObjectResult>();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + 1 == entries.size() || entries[i + 1].first != entries[i].first) result->insert(entries[i].first, entries[i].second);
+    const bool last = i + 1 == entries.size() || entries[i + 1].first != entries[i].first;
+    if (last) result->insert(entries[i].first, entries[i].second);
   }
   return result;
 }

@@ -39,9 +39,11 @@ const std::vector<std::string> hiddenProperties = {"VendorUniqueIdentifyPayload"
 // The request of `show -a -korvossd`, as the show handler and the send step build it.
 std::string listingRequest() {
   std::string allDrives;
-  auto request = veski::buildJobRequest(veski::requestFeatures::KorvoSSD, veski::methods::GetProperties, true, allDrives);
+  auto request =
+      veski::buildJobRequest(veski::requestFeatures::KorvoSSD, veski::methods::GetProperties, true, allDrives);
   veski::addRequestProperty(*request, vesk::core::attributes::ShowAll_boolean(), "true");
-  veski::addRequestProperty(*request, vesk::core::attributes::AdditionalModuleDirs(), "/opt/korvo/quillon/FirmwareModules");
+  veski::addRequestProperty(*request, vesk::core::attributes::AdditionalModuleDirs(),
+                            "/opt/korvo/quillon/FirmwareModules");
   return vesk::core::toXmlString(*request);
 }
 

@@ -45,7 +45,9 @@ bool isShowFeatureRow(const CommandRow& row) {
 }
 
 std::string showAllProperty() { return propertyText({"ShowAll", "Show All", "boolean", "true"}); }
-std::string selectProperty(const std::string& selector) { return propertyText({"Select", "Select", "uint8", selector}); }
+std::string selectProperty(const std::string& selector) {
+  return propertyText({"Select", "Select", "uint8", selector});
+}
 // A "-display" name as the handler sends it: no display name, type and value.
 RequestProperty displayed(const std::string& name) { return {name, "", "string", ""}; }
 
@@ -104,8 +106,8 @@ TEST_F(ShowCommand, AllListsEveryPropertyOfEveryDrive) {
 TEST_F(ShowCommand, DisplayAsksForTheNamedPropertiesInTheirOrder) {
   const ProgramRun shown = run("show -display SerialNumber,ModelNumber -korvossd 0");
   EXPECT_EQ(shown.status, 0);
-  EXPECT_EQ(requests(), std::vector<std::string>{sent("KorvoSSD", "", "0",
-                                                      propertiesObject({displayed("SerialNumber"), displayed("ModelNumber")}))});
+  const std::string asked = propertiesObject({displayed("SerialNumber"), displayed("ModelNumber")});
+  EXPECT_EQ(requests(), std::vector<std::string>{sent("KorvoSSD", "", "0", asked)});
   EXPECT_EQ(shown.out, "\n- Korvo SSD 0 -\n\nModelNumber : Korvo Sim NVMe 3.84TB\nSerialNumber : SIMNV0000000001\n\n");
 
   EXPECT_EQ(run("show -d Raw -korvossd 2 -smart C2").status, 0);
@@ -132,7 +134,8 @@ TEST_F(ShowCommand, SelectIsSentAsItsNumberForTheSelectableFeatures) {
     const std::string drive = std::string(c.line).substr(std::string("show -korvossd ").size(), 1);
     EXPECT_EQ(requests(), std::vector<std::string>{sent(c.feature, selectProperty(c.selector), drive)}) << c.line;
   }
-  for (const char* line : {"show -korvossd 0 -ReadOnlyWriteThrough Select=bogus", "show -korvossd 0 -DSSDPowerState Select=2"}) {
+  for (const char* line :
+       {"show -korvossd 0 -ReadOnlyWriteThrough Select=bogus", "show -korvossd 0 -DSSDPowerState Select=2"}) {
     expectRefused(line, "select value must be 'current', 'default', 'saved' or 'capabilites'.");
   }
 }
@@ -140,7 +143,8 @@ TEST_F(ShowCommand, SelectIsSentAsItsNumberForTheSelectableFeatures) {
 TEST_F(ShowCommand, SmartTakesTheHealthLogSwitchAsTypedAndTheAttributeId) {
   const ProgramRun shown = run("show -korvossd 0 -smart b8 IncludeNVMeSmartHealthLog=TRUE");
   EXPECT_EQ(shown.status, 0);
-  EXPECT_NE(shown.out.find("- B8 -\n\nDescription : End-to-End Error Detection Count\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("- B8 -\n\nDescription : End-to-End Error Detection Count\n"), std::string::npos)
+      << shown.out;
   EXPECT_NE(shown.out.find("- SMART and Health Information -"), std::string::npos);
   EXPECT_NE(shown.out.find("PowerOnHours : 8761\n"), std::string::npos);
   EXPECT_EQ(shown.out.find("- AB -"), std::string::npos);

@@ -21,9 +21,8 @@ class ShowAnswer : public testing::Test {
  protected:
   test::ParsedReply ask(const std::string& feature, const Pairs& devices = {}, const Pairs& rootProperties = {},
                         const Pairs& inputProperties = {}) {
-    return parseReply(
-        RequestHandler(model, scenario).handle(requestText(feature, "GetProperties", devices, rootProperties, inputProperties))
-            .text);
+    const std::string request = requestText(feature, "GetProperties", devices, rootProperties, inputProperties);
+    return parseReply(RequestHandler(model, scenario).handle(request).text);
   }
 
   // The names of a structured drive answer's objects, in order.
@@ -109,7 +108,8 @@ TEST_F(ShowAnswer, ReportsTheUsageCountersTheDriveHoldsNow) {
     drive(1).values[counter] = "0";
   }
   const auto log = ask("SMART", {{"Index", "1"}}, {{"IncludeNVMeSmartHealthLog", "true"}});
-  const Values values = test::propertiesOf(*child(*log.outputObject("Korvo SSD"), "key", "SMART and Health Information"));
+  const Values values =
+      test::propertiesOf(*child(*log.outputObject("Korvo SSD"), "key", "SMART and Health Information"));
   EXPECT_EQ(values.at("DataUnitsWritten"), "0x0");
   EXPECT_EQ(values.at("PercentageUsed"), "0");
   EXPECT_EQ(values.at("PowerCycles"), "17");
@@ -151,7 +151,8 @@ TEST_F(ShowAnswer, TheOCPFeaturesAnswerWhatSelectPicks) {
     const Pairs select = std::string(selection.select).empty() ? Pairs{} : Pairs{{"Select", selection.select}};
     const auto reply = ask(selection.feature, {{"Index", "0"}}, select);
     ASSERT_EQ(reply.code, "0") << selection.feature << " " << selection.select << ": " << reply.message;
-    EXPECT_EQ(reply.attributeLists().at("Korvo SSD 0"), selection.shown) << selection.feature << " " << selection.select;
+    EXPECT_EQ(reply.attributeLists().at("Korvo SSD 0"), selection.shown)
+        << selection.feature << " " << selection.select;
   }
   EXPECT_EQ(ask("OCPPLPCheck", {{"Index", "0"}}, {{"Select", "4"}}).code, "36");
 }
@@ -183,7 +184,9 @@ TEST_F(ShowAnswer, PartitionsAreListedOrPickedByNumberOrPath) {
   ASSERT_EQ(all.code, "0");
   std::vector<std::string> keys;
   for (const auto& driveObject : all.output->objects) {
-    for (const auto& partition : driveObject->objects) keys.push_back(driveObject->getAttribute("key") + ":" + partition->getAttribute("key"));
+    for (const auto& partition : driveObject->objects) {
+      keys.push_back(driveObject->getAttribute("key") + ":" + partition->getAttribute("key"));
+    }
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"0:Partition 1", "0:Partition 5", "0:Partition 6", "0:Partition 7",
                                             "0:Partition 8", "1:Partition 1"}));
