@@ -182,7 +182,8 @@ std::unique_ptr<ResultBase> FeaturesInterface::receive(std::uint64_t jobId, std:
     return error(framework::ErrorCode::outOfMemory, receiveFailureMessage + vesk::core::toString(status));
   }
   replyText.assign(reinterpret_cast<const char*>(buffer.getData()), std::min<std::uint64_t>(size, buffer.getSize()));
-  const auto reply = vesk::core::XmlConverter::toXml(replyText);
+  // Read whole, built only as deep as the status lies: the converter reads the reply again.
+  const auto reply = vesk::core::XmlConverter::toXml(replyText, replyStatusDepth);
   if (!reply) return error(framework::ErrorCode::notSupported, unreadableReplyMessage);
   return readReplyStatus(*reply, replyStatus);
 }

@@ -11,7 +11,6 @@ namespace cli::korvossd {
 
 namespace {
 
-constexpr char selectProperty[] = "Select";
 constexpr char moduleDirectorySeparator[] = "~";
 constexpr char invalidSelectMessage[] = "select value must be 'current', 'default', 'saved' or 'capabilites'.";
 constexpr std::uint32_t invalidValueCode = 8;
@@ -45,11 +44,12 @@ Result KorvoSSDFeature::sendRequest(XmlObject& request, std::string& replyText) 
 }
 
 Result checkSelectValue(XmlObject& request, const ParsedCommand& command) {
-  const std::string value = command.getPropertyValue(selectProperty);
+  const vesk::core::Attribute definition = vesk::core::attributes::Select();
+  const std::string value = command.getPropertyValue(definition.getName());
   if (value.empty()) return nullptr;
   for (std::size_t selector = 0; selector < selectValues.size(); ++selector) {
     if (vesk::core::equals(value, selectValues[selector], true)) {
-      vesk::interfaces::veski::addRequestProperty(request, vesk::core::attributes::Select(),
+      vesk::interfaces::veski::addRequestProperty(request, definition,
                                                   vesk::core::toString(static_cast<std::uint32_t>(selector)));
       return nullptr;
     }

@@ -111,6 +111,7 @@ void DriveModel::overlay(const std::string& json) {
       }
       if (const auto list = entry.second.get_child_optional("namespaces")) drive->namespaces = records(*list);
       if (const auto list = entry.second.get_child_optional("firmwareSlots")) drive->firmwareSlots = records(*list);
+      if (const auto list = entry.second.get_child_optional("partitions")) drive->partitions = records(*list);
     }
   }
 }
@@ -124,7 +125,9 @@ DriveModel DriveModel::defaults() {
 DriveModel DriveModel::generated(std::size_t count, std::size_t properties) {
   DriveModel model = defaults();
   const Drive pattern = model.drives_.front();
-  const std::size_t known = pattern.values.size();
+  // The drive listing's own properties count, whatever the other features add to a drive.
+  const auto listed = [&](const auto& entry) { return model.definition("KorvoSSD", entry.first) != nullptr; };
+  const auto known = static_cast<std::size_t>(std::count_if(pattern.values.begin(), pattern.values.end(), listed));
   for (std::size_t extra = 1; known + extra <= properties; ++extra) {
     const std::string name = "SimulatedProperty" + std::to_string(extra);
     model.catalogue_.push_back({name, "Simulated Property " + std::to_string(extra), "string", {"KorvoSSD"}, false, false});
@@ -176,6 +179,7 @@ ptree DriveModel::toTree(const Drive& drive) {
   tree.add_child("values", recordTree(drive.values));
   tree.add_child("namespaces", recordList(drive.namespaces));
   tree.add_child("firmwareSlots", recordList(drive.firmwareSlots));
+  tree.add_child("partitions", recordList(drive.partitions));
   tree.put("activeFirmwareSlot", drive.activeFirmwareSlot);
   return tree;
 }
@@ -186,6 +190,7 @@ Drive DriveModel::fromTree(const ptree& tree) {
   if (const auto values = tree.get_child_optional("values")) drive.values = toRecord(*values);
   if (const auto list = tree.get_child_optional("namespaces")) drive.namespaces = records(*list);
   if (const auto list = tree.get_child_optional("firmwareSlots")) drive.firmwareSlots = records(*list);
+  if (const auto list = tree.get_child_optional("partitions")) drive.partitions = records(*list);
   drive.activeFirmwareSlot = tree.get("activeFirmwareSlot", "");
   return drive;
 }

@@ -31,13 +31,14 @@ using Record = std::map<std::string, std::string>;
 // The entries of a document node as name to text.
 Record toRecord(const boost::property_tree::ptree& node);
 
-// A simulated drive: its property values by exact name, NVMe namespaces and firmware slots as
-// records of dictionary names, and the active slot.
+// A simulated drive: its property values by exact name, NVMe namespaces, firmware slots and the
+// operating system's partitions on it as records of dictionary names, and the active slot.
 struct Drive {
   bool boot = false;
   Record values;
   std::vector<Record> namespaces;
   std::vector<Record> firmwareSlots;
+  std::vector<Record> partitions;
   std::string activeFirmwareSlot;
 
   std::string value(const std::string& name) const;
@@ -49,7 +50,8 @@ class DriveModel {
   // Two NVMe drives and one SATA drive: DefaultDrives.json with the properties and values that
   // each family of request features adds in drives/<family>.json.
   static DriveModel defaults();
-  // The default catalogue with `count` drives of `properties` properties each.
+  // The default catalogue with `count` drives that each list `properties` properties (the first
+  // default drive's, then simulated ones) and hold the first drive's values of the other features.
   static DriveModel generated(std::size_t count, std::size_t properties);
 
   const std::vector<Drive>& drives() const { return drives_; }
@@ -72,7 +74,7 @@ class DriveModel {
  private:
   static DriveModel parse(const std::string& json);
   // Adds a family's properties and drive values ({"properties": [...], "drives": [{"SerialNumber":
-  // ..., "values": {...}, "namespaces": [...], "firmwareSlots": [...]}]}).
+  // ..., "values": {...}, "namespaces": [...], "firmwareSlots": [...], "partitions": [...]}]}).
   void overlay(const std::string& json);
   void addProperties(const boost::property_tree::ptree& list);
 

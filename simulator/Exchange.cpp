@@ -31,6 +31,18 @@ std::unique_ptr<XmlProperty> logPayload(const std::string& log, const Drive& dri
                                                 static_cast<std::uint32_t>(bytes.size()));
 }
 
+// A drive keeps its counters as numbers; the ones the dictionary types "hexValue" (the health
+// log's wide counters) go into the reply as their bytes, most significant first.
+Status setDriveValue(vesk::core::Attribute& attribute, const std::string& text) {
+  if (attribute.getType() != vesk::core::ValueType::hexValue()) return attribute.setValueFromString(text);
+  if (!vesk::core::isNumeric(text) || !vesk::core::fitsIn64Bits(text)) {
+    return vesk::core::KitStatus::invalidValueTypeProvidedForAttribute();
+  }
+  const auto number = vesk::core::stringToInt<std::uint64_t>(text);
+  attribute.setPayload(vesk::core::hexToPayload(vesk::core::toHexString(number, 16), ""));
+  return success;
+}
+
 bool isRequested(const Exchange& exchange, const PropertyDefinition& definition) {
   if (exchange.inputProperties != nullptr && !exchange.inputProperties->properties.empty()) {
     const auto& asked = exchange.inputProperties->properties;
@@ -120,7 +132,7 @@ std::unique_ptr<XmlObject> attributeList(const std::vector<const PropertyDefinit
   vesk::core::AttributeMap attributes;
   for (const PropertyDefinition* definition : definitions) {
     vesk::core::Attribute attribute = definition->attribute();
-    if (attribute.setValueFromString(drive.value(definition->name)) == success) attributes.setAttribute(attribute);
+    if (setDriveValue(attribute, drive.value(definition->name)) == success) attributes.setAttribute(attribute);
   }
   std::unique_ptr<XmlObject> list = vesk::core::XmlConverter::attributeMapToXml(attributes);
   list->setAttribute("name", "Korvo SSD");

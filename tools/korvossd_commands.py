@@ -195,6 +195,7 @@ def source(parts, commands, dispatch, header):
                "}\n\n")
     out.append("std::size_t targetPartCount() { return %d; }\n\n" % len(parts))
     out.append("void appendCommandSpecs(std::vector<framework::CommandSpec>& out) {\n")
+    out.append("  out.reserve(out.size() + %d);\n" % len(commands))
     for command in commands:
         out.append("  {\n    framework::CommandSpec spec(%d, %s, %s,\n                               %s);\n"
                    % (command["id"], literal(command["name"]), literal(command["verb"]), literal(command["description"])))

@@ -1,7 +1,9 @@
 #include "CLI/reply_converter/ReplyConverter.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "vesk/core/AttributeMap.h"
 #include "vesk/core/Strings.h"
@@ -21,7 +23,6 @@ constexpr char categoryName[] = "Category";
 constexpr char codeName[] = "Code";
 constexpr char messageName[] = "Message";
 constexpr char statusLabel[] = "Status";
-constexpr std::uint8_t statusSearchDepth = 2;  // the root and its direct children
 
 bool hasCategory(const XmlObject& object, const char* category) {
   return equals(object.getAttribute(xmlNames::category), category, true);
@@ -46,17 +47,27 @@ void convertStatusProperty(const std::string& label, const std::string& value, f
   }
 }
 
-// An attribute list as a nested result, its entries sorted by name in byte order.
+// An attribute list as a nested result, its entries sorted by name in byte order. The entries are
+// those of xmlToAttributeMap, a later property of exactly the same name in an earlier one's place,
+// read one by one instead of through a map of their own.
 std::unique_ptr<framework::ObjectResult> attributeListToResult(const XmlObject& list) {
-  std::map<std::string, std::string> sorted;
-  const auto attributes = vesk::core::XmlConverter::xmlToAttributeMap(list);
-  for (const auto& [name, attribute] : *attributes) {
-    std::string text = attribute.getValueAsString();
-    if (!attribute.getDescription().empty()) text += " " + attribute.getDescription();
-    sorted.emplace(name, std::move(text));
+  std::vector<std::pair<std::string, std::string>> entries;
+  entries.reserve(list.properties.size());
+  for (const auto& property : list.properties) {
+    const auto attribute = vesk::core::XmlConverter::xmlToAttribute(*property);
+    if (!attribute) continue;
+    std::string text = attribute->getValueAsString();
+    const std::string description = attribute->getDescription();
+    if (!description.empty()) text += " " + description;
+    entries.emplace_back(attribute->getName(), std::move(text));
   }
+  // In name order; of equal names, read order stays, so the last one read is the one shown.
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   auto result = std::make_unique<framework::ObjectResult>();
-  for (const auto& [name, text] : sorted) result->insert(name, text);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const bool last = i + 1 == entries.size() || entries[i + 1].first != entries[i].first;
+    if (last) result->insert(entries[i].first, entries[i].second);
+  }
   return result;
 }
 
@@ -64,7 +75,7 @@ std::unique_ptr<framework::ObjectResult> attributeListToResult(const XmlObject& 
 
 std::unique_ptr<framework::ErrorResult> readReplyStatus(const vesk::core::xml::XmlElement& reply,
                                                         vesk::core::Status& replyStatus) {
-  const auto found = reply.find(XmlObject::elementName, xmlNames::category, xmlNames::status, statusSearchDepth);
+  const auto found = reply.find(XmlObject::elementName, xmlNames::category, xmlNames::status, replyStatusDepth);
   if (found.size() != 1) return nullptr;
   const auto& status = static_cast<const XmlObject&>(*found.front());
   std::string category;

@@ -6,6 +6,7 @@
 // codes found inside the output become the result's error code. Dump and parse replies carry
 // data objects instead (the output's child objects), which go into data files.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ namespace cli {
 
 // The message of the code-3 result for a reply text that is no readable document.
 constexpr char unreadableReplyMessage[] = "The features library's reply is not a readable XML document.";
+
+// How deep the status object is looked for: the root and its direct children.
+constexpr std::uint8_t replyStatusDepth = 2;
 
 // Fills replyStatus from the one status object of the reply, whatever its code; with none or
 // several it stays as it was and the reply counts as successful. A non-zero code gives error 3

@@ -337,11 +337,8 @@ TEST_F(Library, ServesTheDrivesOfAScaleScenario) {
       parseReply(library.exchange(requestText("KorvoSSD", "GetProperties", {}, {{"ShowAll", "true"}}))).attributeLists();
   ASSERT_EQ(lists.size(), 5u);
   EXPECT_EQ(lists.at("Korvo SSD 4").at("Index"), "4");
-  // The first default drive's own values count among the 80.
-  const std::size_t last = 80 - simulator::DriveModel::defaults().drives().front().values.size();
-  ASSERT_GT(last, 0u);
-  EXPECT_EQ(lists.at("Korvo SSD 4").at("SimulatedProperty" + std::to_string(last)), "Value " + std::to_string(last));
-  EXPECT_EQ(lists.at("Korvo SSD 4").count("SimulatedProperty" + std::to_string(last + 1)), 0u) << "80 properties in all";
+  EXPECT_EQ(lists.at("Korvo SSD 4").size(), 80u);
+  EXPECT_EQ(lists.at("Korvo SSD 4").at("SimulatedProperty51"), "Value 51");
 }
 
 struct Variant {

@@ -118,9 +118,9 @@ TEST_F(Handler, AnswersAFeatureOnlyForTheDrivesThatHaveIt) {
   const auto sata = ask(requestText("NVMeFeatures", "GetProperties", {{"Index", "2"}}));
   EXPECT_EQ(sata.category, "10");
   EXPECT_EQ(sata.code, "3");
-  EXPECT_EQ(ask(requestText("SMART", "GetProperties", {{"Index", "2"}})).attributeLists().at("Korvo SSD 2").at(
-                "PercentageUsed"),
-            "11");
+  EXPECT_EQ(ask(requestText("HealthMetrics", "GetProperties", {{"Index", "2"}})).attributeLists().at("Korvo SSD 2").at(
+                "Temperature"),
+            "29");
 }
 
 struct SetCase {

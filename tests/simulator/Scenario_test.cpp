@@ -1,8 +1,10 @@
 #include "simulator/Scenario.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -172,7 +174,11 @@ TEST(DriveScale, GeneratesTheBenchmarkScale) {
   const DriveModel model = DriveModel::generated(256, 300);
   ASSERT_EQ(model.drives().size(), 256u);
   EXPECT_EQ(model.drives()[255].value("Index"), "255");
-  EXPECT_EQ(model.drives()[255].values.size(), 300u);
+  const auto& values = model.drives()[255].values;
+  EXPECT_EQ(std::count_if(values.begin(), values.end(),
+                          [&](const auto& entry) { return model.definition("KorvoSSD", entry.first) != nullptr; }),
+            300);
+  EXPECT_EQ(model.drives()[255].value("PowerOnHours"), model.drives()[0].value("PowerOnHours"));
   EXPECT_NE(model.drives()[1].serialNumber(), model.drives()[2].serialNumber());
 }
 

@@ -23,6 +23,7 @@ TEST(StateFile, BringsBackWhatCommandsChanged) {
   drive.namespaces.push_back({{"NamespaceId", "2"}, {"Size", "1000"}, {"Attached", "False"}});
   drive.firmwareSlots[2]["Firmware"] = "SIM10180";
   drive.activeFirmwareSlot = "3";
+  drive.partitions.push_back({{"ID", "2"}, {"Path", "/dev/nvme1n1p2"}, {"FileSystemType", "VMFS-6"}});
   std::string error;
   ASSERT_TRUE(saveState(path, changed, error)) << error;
 
@@ -32,6 +33,7 @@ TEST(StateFile, BringsBackWhatCommandsChanged) {
   EXPECT_EQ(back.values, drive.values);
   EXPECT_EQ(back.namespaces, drive.namespaces);
   EXPECT_EQ(back.firmwareSlots, drive.firmwareSlots);
+  EXPECT_EQ(back.partitions, drive.partitions);
   EXPECT_EQ(back.activeFirmwareSlot, "3");
   EXPECT_EQ(restored.drives()[0].values, DriveModel::defaults().drives()[0].values);
 }

@@ -1,12 +1,14 @@
 #include "vesk/core/Attribute.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
 
 #include "vesk/core/KitStatus.h"
+#include "vesk/core/Memory.h"
 #include "vesk/core/Strings.h"
 
 namespace vesk::core {
@@ -35,6 +37,16 @@ std::string vectorOfPayloads() { return "vectorOfPayloads"; }
 namespace {
 
 const char listSeparator[] = "~";
+
+// A value is a few bytes, read and written in place and never handed to a device as a command
+// buffer: the page alignment of those would give every value a page-aligned block of its own.
+constexpr std::uint32_t valueAlignment = alignof(std::max_align_t);
+
+Payload valueBuffer(const void* data, std::uint32_t size) {
+  Payload buffer(size, valueAlignment);
+  if (data != nullptr) memCopy(buffer.getData(), buffer.getSize(), data, buffer.getSize());
+  return buffer;
+}
 
 // The value's first bytes, at most width of them, as the low end of an unsigned number; a value
 // whose buffer could not be made reads as empty.
@@ -104,7 +116,7 @@ Attribute::Attribute(const Attribute& definition, const Payload& value) : Attrib
 template <class Number>
 void Attribute::setLittleEndian(Number number) {
   constexpr std::uint32_t width = sizeof(Number);
-  value = Payload(width);
+  value = valueBuffer(nullptr, width);
   std::uint8_t* bytes = value.getData();
   if (bytes == nullptr) return;  // the allocation failure has been logged
   for (std::uint32_t i = 0; i < width; ++i) bytes[i] = static_cast<std::uint8_t>((number >> (8 * i)) & 0xFF);
@@ -112,7 +124,7 @@ void Attribute::setLittleEndian(Number number) {
 
 void Attribute::setValue(const std::string& text) {
   // c_str() ends in the zero byte that the stored value keeps.
-  value = Payload(text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+  value = valueBuffer(text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
 }
 void Attribute::setValue(const char* text) { setValue(std::string(text == nullptr ? "" : text)); }
 void Attribute::setValue(std::uint8_t number) { setLittleEndian(number); }
@@ -134,7 +146,7 @@ void Attribute::setValue(double number) {
   setLittleEndian(bits);
 }
 
-void Attribute::setValue(const void* data, std::uint32_t size) { value = Payload(data, size); }
+void Attribute::setValue(const void* data, std::uint32_t size) { value = valueBuffer(data, size); }
 
 void Attribute::setValue(const std::vector<std::string>& items) { setValue(join(items, listSeparator)); }
 

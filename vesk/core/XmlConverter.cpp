@@ -1,12 +1,15 @@
 #include "vesk/core/XmlConverter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -52,7 +55,7 @@ class NestingScan {
         skip(Tables::lookup_whitespace);
         if (*p != '<') return deepestSeen;  // the end of the text, or text outside the elements
       } else {
-        skip(Tables::lookup_text);
+        skipTo('<');
         if (*p != '<') return deepestSeen;  // unclosed element
         if (p[1] == '/') {
           if (!closeTag()) return deepestSeen;
@@ -70,6 +73,12 @@ class NestingScan {
   static bool in(const unsigned char* table, char c) { return table[static_cast<unsigned char>(c)] != 0; }
   void skip(const unsigned char* table) {
     while (in(table, *p)) ++p;
+  }
+  // Text and quoted values run to their one stop character or the end: the same as skipping by
+  // their tables, which hold every character but that one and 0, in a single library search.
+  void skipTo(char stop) {
+    const char* found = std::strchr(p, stop);
+    p = found != nullptr ? found : p + std::strlen(p);
   }
   bool skipPast(const char* terminator) {
     const char* found = std::strstr(p, terminator);
@@ -136,7 +145,7 @@ class NestingScan {
       const char quote = *p;
       if (quote != '"' && quote != '\'') return false;
       ++p;
-      skip(quote == '"' ? Tables::lookup_attribute_data_2 : Tables::lookup_attribute_data_1);
+      skipTo(quote);
       if (*p != quote) return false;
       ++p;
       skip(Tables::lookup_whitespace);
@@ -284,22 +293,92 @@ bool setValueFromXmlText(Attribute& attribute, const std::string& type, const st
   return true;
 }
 
-}  // namespace
+namespace rapidxml = boost::property_tree::detail::rapidxml;
 
-std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text) {
+// The flags with which the property tree's reader parses when told to trim white space.
+constexpr int parseFlags = rapidxml::parse_normalize_whitespace | rapidxml::parse_trim_whitespace |
+                           rapidxml::parse_comment_nodes;
+
+// The element for one parsed element node, as createElement makes it from the property tree of
+// the same node: the attributes in document order (a repeated name keeps its last value), then the
+// element children of the container kinds. Text, sections and comments inside are no elements.
+// Containers are built down to `levels` levels, this one the first, each with its Properties.
+std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node, std::size_t levels) {
+  const std::string name(node.name(), node.name_size());
+  std::unique_ptr<xml::XmlElement> element = newElement(name);
+  if (!element) return nullptr;
+  auto& attributes = element->attributes;
+  for (const auto* attribute = node.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
+    // Writers put the names in order, so the end is the place to insert; a repeated name keeps
+    // the last value.
+    const std::size_t held = attributes.size();
+    const auto placed = attributes.emplace_hint(
+        attributes.end(), std::piecewise_construct, std::forward_as_tuple(attribute->name(), attribute->name_size()),
+        std::forward_as_tuple(attribute->value(), attribute->value_size()));
+    if (attributes.size() == held) placed->second.assign(attribute->value(), attribute->value_size());
+  }
+  if (name == xml::XmlProperty::elementName) return element;
+  for (const auto* child = node.first_node(); child != nullptr; child = child->next_sibling()) {
+    if (child->type() != rapidxml::node_element) continue;
+    const bool property = child->name_size() == std::strlen(xml::XmlProperty::elementName) &&
+                          std::memcmp(child->name(), xml::XmlProperty::elementName, child->name_size()) == 0;
+    if (!property && levels <= 1) continue;
+    if (auto childElement = elementOf(*child, property ? 1 : levels - 1)) addChild(*element, std::move(childElement));
+  }
+  return element;
+}
+
+// The element tree that read() builds from the text, unless the text nests too deeply; a text
+// refused either way is logged as the log's readers expect it of toXml.
+template <class Read>
+std::unique_ptr<xml::XmlElement> readDocument(const std::string& text, Read read) {
   try {
     if (NestingScan(text.c_str()).deepest() > deepestNesting) throw std::length_error("nested too deeply");
+    return read();
+  } catch (const std::exception&) {
+    constexpr char function[] = "toXml";
+    logSite(Severity::error, __FILE__, unableToConvertLine, function,
+            [] { return std::string("Unable to convert the given xml string to an XmlElement"); });
+    logSite(Severity::error, __FILE__, inputTextLine, function, [&] { return text; });
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+// The parser is the property tree's own, with its flags, so both readers accept the same texts;
+// the tree is built from the parsed nodes directly, which saves the property tree's copies. The
+// text is read up to its first zero byte, as the property tree's reader reads it.
+std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text) {
+  return toXml(text, std::numeric_limits<std::size_t>::max());
+}
+
+std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text, std::size_t depth) {
+  return readDocument(text, [&]() -> std::unique_ptr<xml::XmlElement> {
+    std::vector<char> buffer;
+    buffer.reserve(text.size() + 1);
+    buffer.assign(text.begin(), text.end());
+    buffer.push_back('\0');
+    rapidxml::xml_document<char> document;
+    document.parse<parseFlags>(buffer.data());
+    // The first top-level node that the property tree keeps: an element, or a comment (no root).
+    for (const auto* node = document.first_node(); node != nullptr; node = node->next_sibling()) {
+      if (node->type() == rapidxml::node_element) return elementOf(*node, std::max<std::size_t>(depth, 1));
+      if (node->type() == rapidxml::node_comment) return nullptr;
+    }
+    return nullptr;
+  });
+}
+
+std::unique_ptr<xml::XmlElement> XmlConverter::toXmlThroughPropertyTree(const std::string& text) {
+  return readDocument(text, [&]() -> std::unique_ptr<xml::XmlElement> {
     std::istringstream stream(text);
     boost::property_tree::ptree document;
     boost::property_tree::read_xml(stream, document, boost::property_tree::xml_parser::trim_whitespace);
     if (document.empty()) return nullptr;
     const auto& [rootName, root] = document.front();
     return createElement(root, rootName);
-  } catch (const std::exception&) {
-    VESK_LOG_AT(Severity::error, unableToConvertLine, "Unable to convert the given xml string to an XmlElement");
-    VESK_LOG_AT(Severity::error, inputTextLine, text);
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<xml::XmlElement> XmlConverter::createElement(const boost::property_tree::ptree& node,
@@ -365,13 +444,30 @@ std::unique_ptr<xml::XmlElement> XmlConverter::protocolResultToXml(const Protoco
   return result.toXml();
 }
 
+namespace {
+
+// An element attribute read in place, "" when absent: a reply's every property is read this way.
+const std::string& attributeText(const xml::XmlElement& element, const std::string& name) {
+  static const std::string absent;
+  const auto found = element.attributes.find(name);
+  return found == element.attributes.end() ? absent : found->second;
+}
+
+}  // namespace
+
 std::unique_ptr<Attribute> XmlConverter::xmlToAttribute(const xml::XmlElement& element) {
-  if (element.getAttribute(XmlVocabulary::category) != XmlVocabulary::attribute) return nullptr;
-  const std::string type = element.getAttribute(XmlVocabulary::type);
-  auto attribute = std::make_unique<Attribute>(element.getAttribute(XmlVocabulary::name),
-                                               element.getAttribute(XmlVocabulary::displayName), type);
-  if (!setValueFromXmlText(*attribute, type, element.getAttribute(XmlVocabulary::value))) return nullptr;
-  attribute->setDescription(element.getAttribute(XmlVocabulary::description));
+  static const std::string category = XmlVocabulary::category;
+  static const std::string type = XmlVocabulary::type;
+  static const std::string name = XmlVocabulary::name;
+  static const std::string displayName = XmlVocabulary::displayName;
+  static const std::string value = XmlVocabulary::value;
+  static const std::string description = XmlVocabulary::description;
+  if (attributeText(element, category) != XmlVocabulary::attribute) return nullptr;
+  const std::string& typeName = attributeText(element, type);
+  auto attribute =
+      std::make_unique<Attribute>(attributeText(element, name), attributeText(element, displayName), typeName);
+  if (!setValueFromXmlText(*attribute, typeName, attributeText(element, value))) return nullptr;
+  attribute->setDescription(attributeText(element, description));
   return attribute;
 }
 

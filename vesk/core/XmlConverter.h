@@ -86,6 +86,13 @@ class XmlConverter {
   // The root element of a document, or null when the text holds none or does not parse (logged).
   // The root is the first top-level node; a text that begins with a comment has none.
   static std::unique_ptr<xml::XmlElement> toXml(const std::string& text);
+  // The same text read as far as XmlElement::find with that depth looks: the containers down to
+  // depth levels (the root is 1, and so is 0), each with its Properties. The whole text is parsed,
+  // so it is refused as the full reading refuses it.
+  static std::unique_ptr<xml::XmlElement> toXml(const std::string& text, std::size_t depth);
+  // The same reading through a property tree, as the kit read before: the reference that toXml
+  // must equal, tree for tree and refusal for refusal (checked by a fuzz target).
+  static std::unique_ptr<xml::XmlElement> toXmlThroughPropertyTree(const std::string& text);
   // The element for one parsed node with its attributes and children, or null for a node that
   // is none of the four kinds. Children of other kinds are dropped.
   static std::unique_ptr<xml::XmlElement> createElement(const boost::property_tree::ptree& node,

@@ -213,5 +213,30 @@ TEST_F(XmlReader, RootOfEveryKind) {
   EXPECT_NE(dynamic_cast<XmlMessage*>(XmlConverter::toXml("<Message/>").get()), nullptr);
 }
 
+// The reader builds the tree from the parser directly; the property-tree reading it replaced must
+// give the same tree, or the same refusal, for the texts where the two could part.
+TEST_F(XmlReader, ReadsAsThePropertyTreeReadingDid) {
+  const std::string texts[] = {
+      "<![CDATA[x]]><Object name=\"after a section\"/>",
+      "<!-- c --><Object/>",
+      "<Object a=\"1\" a=\"2\" b=\"&#0;&lt;&#x42;\"><Property name=\"P\"><Object/></Property><List><Object/>"
+      "<Property/></List><Message/><Unknown><Object/></Unknown></Object>",
+      "<?pi x?><!DOCTYPE d [<!ELEMENT e>]><Object>\n  text &amp; more <![CDATA[<x>]]><!-- inside --></Object>",
+      std::string("<Object name=\"cut\0\"/>", 21),
+      "<Object>\t<Property  name = \"spaced\"\tvalue='a  b'/>  </Object>trailing",
+      "<Object/><!-- after -->",
+      "<Unknown/>",
+      "<Object a=1/>",
+  };
+  for (const std::string& text : texts) {
+    const auto tree = XmlConverter::toXml(text);
+    const auto reference = XmlConverter::toXmlThroughPropertyTree(text);
+    ASSERT_EQ(tree == nullptr, reference == nullptr) << text;
+    if (tree) {
+      EXPECT_EQ(toXmlString(*tree), toXmlString(*reference)) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vesk::core

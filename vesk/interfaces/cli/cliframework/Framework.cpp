@@ -215,9 +215,13 @@ void Framework::filterIncompleteCommands(TokenType kind, CommandCandidateList& c
     const auto missing =
         std::find_if(parts->begin(), parts->end(), [](const CommandPart& part) { return part.required && !part.found; });
     if (missing == parts->end()) continue;
-    frameworkLog().writeLine(tokenTypeToString(kind) + " '" + missing->name + "' required, but not found?");
-    frameworkLog().writeLine("Removing: " + candidates[i].spec.asStr());
-    commands.push_back(candidates[i].spec);
+    // The usage line costs more than the filtering; build it only for a log that shows it.
+    LogStream& log = frameworkLog();
+    if (log.accepts(log.getLevel())) {
+      log.writeLine(tokenTypeToString(kind) + " '" + missing->name + "' required, but not found?");
+      log.writeLine("Removing: " + candidates[i].spec.asStr());
+    }
+    commands.push_back(std::move(candidates[i].spec));  // the candidate goes at once
     candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

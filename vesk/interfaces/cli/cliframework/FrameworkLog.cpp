@@ -42,12 +42,12 @@ LogStream& frameworkLog() {
 TraceScope::TraceScope(const char* file, const char* function, std::uint32_t line) : function(function) {
   LogStream& log = frameworkLog();
   // Most runs have no channel; skip building the texts then.
-  if (log.accepts(LogLevel::trace)) log.log("Entering " + this->function, file, line);
+  if (log.accepts(LogLevel::trace)) log.log(std::string("Entering ") + this->function, file, line);
 }
 
 TraceScope::~TraceScope() {
   LogStream& log = frameworkLog();
-  if (log.accepts(LogLevel::trace)) log.log("Exiting " + function);
+  if (log.accepts(LogLevel::trace)) log.log(std::string("Exiting ") + function);
 }
 
 }  // namespace cli::framework

@@ -110,7 +110,8 @@ class TraceScope {
   TraceScope& operator=(const TraceScope&) = delete;
 
  private:
-  std::string function;
+  // The compiler's own name of the function: nothing to copy for the runs without a channel.
+  const char* function;
 };
 
 }  // namespace cli::framework

@@ -21,8 +21,8 @@ void removeCandidates(CommandCandidateList& list, std::vector<CommandSpec>& remo
   logRemoval = logRemoval && log.accepts(log.getLevel());
   for (std::size_t i = list.size(); i-- > 0;) {
     if (keep(list[i])) continue;
-    removed.push_back(list[i].spec);
     if (logRemoval) log.writeLine("Removing: " + list[i].spec.asStr());
+    removed.push_back(std::move(list[i].spec));  // the candidate goes at once
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
