@@ -29,6 +29,9 @@ constexpr std::uint64_t highestSMBusAddress = 255;
 constexpr std::uint64_t highestSMBusSelector = 2;
 constexpr std::uint64_t highestLatencyType = 3;
 constexpr std::uint64_t boosterStep = 25;  // percent per look at the progress
+// The drive values the show answers read too.
+constexpr char boosterProgress[] = "CurrentPercent";
+constexpr char errorInjectionEntries[] = "ErrorInjectionEntries";
 constexpr std::uint64_t complete = 100;
 constexpr std::uint64_t highestSlot = 7;
 
@@ -67,7 +70,7 @@ Status requireValue(const Exchange& exchange, const std::string& name) {
 // The timed workload indicators start again: the analyzer has nothing to judge until a workload ran.
 Status resetEnduranceAnalyzer(Exchange& exchange) {
   if (Status named = requireNamedDrives(exchange); named.getCode() != 0) return named;
-  if (Status supported = requireValue(exchange, "EnduranceAnalyzer"); supported.getCode() != 0) return supported;
+  if (Status supported = requireValue(exchange, "PowerOnHours"); supported.getCode() != 0) return supported;
   for (Drive* drive : exchange.drives) {
     drive->values["EnduranceAnalyzer"] = FeatureStatus::mediaWorkloadIndicatorsHaveResetValues().getMessage();
     reportDone(exchange, *drive);
@@ -80,14 +83,14 @@ bool boosterRuns(const Drive& drive) { return isTrueValue(drive, "StartForceFlus
 
 Status runPerformanceBooster(Exchange& exchange) {
   if (Status named = requireNamedDrives(exchange); named.getCode() != 0) return named;
-  if (Status supported = requireValue(exchange, "Percent"); supported.getCode() != 0) return supported;
+  if (Status supported = requireValue(exchange, boosterProgress); supported.getCode() != 0) return supported;
   if (!exchange.has("StartForceFlush")) {
     return statuses::withDetail(FeatureStatus::invalidPropertySpecified(), "StartForceFlush");
   }
   const bool start = exchange.isTrue("StartForceFlush");
   for (Drive* drive : exchange.drives) {
     // A start begins the flush again; a stop leaves the progress where it stood.
-    if (start) drive->values["Percent"] = "0";
+    if (start) drive->values[boosterProgress] = "0";
     drive->values["StartForceFlush"] = start ? trueText : falseText;
     reportDone(exchange, *drive);
   }
@@ -99,8 +102,8 @@ Status runPerformanceBooster(Exchange& exchange) {
 Status showPerformanceBooster(Exchange& exchange) {
   for (Drive* drive : exchange.drives) {
     if (!boosterRuns(*drive)) continue;
-    const std::uint64_t percent = std::min(complete, numberValue(*drive, "Percent", 0) + boosterStep);
-    drive->values["Percent"] = std::to_string(percent);
+    const std::uint64_t percent = std::min(complete, numberValue(*drive, boosterProgress, 0) + boosterStep);
+    drive->values[boosterProgress] = std::to_string(percent);
     if (percent == complete) drive->values["StartForceFlush"] = falseText;
     exchange.changedDrives = true;
   }
@@ -174,10 +177,15 @@ Status checkErrorInjections(const std::vector<std::string>& entries) {
   return success;
 }
 
+std::size_t armedEntries(const Drive& drive) {
+  const auto entries = vesk::core::splitString(drive.value(errorInjectionEntries), "~");
+  return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return !entry.empty(); }));
+}
+
 // The OCP error injection feature: set arms the entries, get reports how many are armed.
 Status injectErrors(Exchange& exchange) {
   if (Status named = requireNamedDrives(exchange); named.getCode() != 0) return named;
-  if (Status supported = requireValue(exchange, "NumberOfErrorInjections"); supported.getCode() != 0) return supported;
+  if (Status supported = requireValue(exchange, errorInjectionEntries); supported.getCode() != 0) return supported;
   std::uint64_t feature = 0;
   if (!readNumber(exchange.value("FeatureId"), UINT64_MAX, feature) || feature != errorInjectionFeatureId) {
     return FeatureStatus::invalidFeatureIDGiven();
@@ -185,7 +193,7 @@ Status injectErrors(Exchange& exchange) {
   const std::string access = exchange.value("SetGetType");
   if (access == "get") {
     for (const Drive* drive : exchange.drives) {
-      appendProperty(driveObject(exchange, *drive), "NumberOfErrorInjections", drive->value("NumberOfErrorInjections"));
+      appendProperty(driveObject(exchange, *drive), "NumberOfErrorInjections", std::to_string(armedEntries(*drive)));
     }
     return success;
   }
@@ -199,7 +207,7 @@ Status injectErrors(Exchange& exchange) {
   }
   if (Status checked = checkErrorInjections(entries); checked.getCode() != 0) return checked;
   for (Drive* drive : exchange.drives) {
-    drive->values["NumberOfErrorInjections"] = std::to_string(entries.size());
+    drive->values[errorInjectionEntries] = vesk::core::join(entries, "~");
     reportDone(exchange, *drive);
   }
   exchange.changedDrives = true;

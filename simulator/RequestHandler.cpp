@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "simulator/Document.h"
 #include "simulator/Exchange.h"
@@ -47,15 +48,20 @@ XmlObject& outputOf(XmlObject& root) {
   return output;
 }
 
+// Every family's answers; one request feature name and method belongs to one family only.
 const FeatureHandlers& featureHandlers() {
   static const FeatureHandlers handlers = [] {
     FeatureHandlers all;
-    addShowFeatures(all);
-    addSetFeatures(all);
-    addIdentifyFeatures(all);
-    addMethodFeatures(all);
-    addLogFeatures(all);
-    addEraseFeatures(all);
+    for (const auto add : {addShowFeatures, addSetFeatures, addIdentifyFeatures, addMethodFeatures, addLogFeatures,
+                           addEraseFeatures}) {
+      FeatureHandlers family;
+      add(family);
+      for (auto& [key, handler] : family) {
+        if (!all.emplace(key, std::move(handler)).second) {
+          throw std::logic_error("two families answer " + key.first + " " + key.second);
+        }
+      }
+    }
     return all;
   }();
   return handlers;

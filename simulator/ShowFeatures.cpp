@@ -207,9 +207,15 @@ Status answerSmart(const Exchange& exchange, const Drive& drive, XmlObject& outp
   return success;
 }
 
-// The life left at the wear seen so far: the hours run per percent used.
+// The life left at the wear seen so far: the hours run per percent used; after a reset of the
+// workload indicators, the reset's notice.
 Status answerEnduranceAnalyzer(const Exchange& exchange, const Drive& drive, XmlObject& output) {
   constexpr double hoursPerYear = 24 * 365;
+  const std::string reset = FeatureStatus::mediaWorkloadIndicatorsHaveResetValues().getMessage();
+  if (drive.value("EnduranceAnalyzer") == reset) {
+    output.objects.push_back(listOf(exchange, drive, {{"EnduranceAnalyzer", reset}}));
+    return success;
+  }
   if (!vesk::core::isNumeric(drive.value("PercentageUsed")) || !vesk::core::isNumeric(drive.value("PowerOnHours"))) {
     return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
   }

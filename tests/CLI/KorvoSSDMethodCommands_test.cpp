@@ -554,15 +554,15 @@ TEST_F(MethodCommand, ThePerformanceBoosterStartsAndStops) {
   const RequestProperty start = property("StartForceFlush", "Start Force Flush", "boolean", "true");
   EXPECT_EQ(run("start -korvossd 1 -performancebooster").status, 0);
   EXPECT_EQ(requests(), std::vector<std::string>{methodRequest("ForceFlush", {start}, {"1"})});
-  EXPECT_NE(run("show -korvossd 1 -performancebooster").out.find("Percent : 25"), std::string::npos);
+  EXPECT_NE(run("show -korvossd 1 -performancebooster").out.find("CurrentPercent : 25"), std::string::npos);
   EXPECT_NE(run("show -korvossd 1 -backgroundprocessing").out.find("Background process is running."),
             std::string::npos);
   EXPECT_EQ(run("stop -korvossd 1 -performancebooster").status, 0);
   EXPECT_EQ(requests(),
             std::vector<std::string>{methodRequest(
                 "ForceFlush", {property("StartForceFlush", "Start Force Flush", "boolean", "false")}, {"1"})});
-  EXPECT_NE(run("show -korvossd 1 -performancebooster").out.find("Percent : 25"), std::string::npos);
-  EXPECT_EQ(run("start -korvossd 0 -performancebooster").out,
+  EXPECT_NE(run("show -korvossd 1 -performancebooster").out.find("CurrentPercent : 25"), std::string::npos);
+  EXPECT_EQ(run("start -korvossd 2 -performancebooster").out,
             "Error: The selected drive does not support this feature.\n");
 }
 

@@ -26,7 +26,7 @@ const CommandRows rows({
     {"SetPLPCheck", "set -korvossd 0 -PLPCheck PLPCheckInterval=60", 0, "Set PLPCheckInterval successful.", "OCPPLPCheck", ""},
     {"SetDSSDPowerState", "set -korvossd 0 -DSSDPowerState DSSDPowerState=25", 0, "Set DSSDPowerState successful.", "OCPDSSDPowerState", ""},
     {"SetLED", "set -korvossd 0 -led IdleState=off", 0, "Set IdleState successful.", "LedActivity", ""},
-    {"SetTimestamp", "set -korvossd 0 -timestamp 0", 0, "Set Timestamp successful.", "Timestamp", ""},
+    {"SetTimestamp", "set -korvossd 0 -timestamp 1735689600000", 0, "Set Timestamp successful.", "Timestamp", ""},
     {"IdentifyDevice", "show -korvossd 0 -identify", 0, "SN - Serial Number : SIMNV0000000001", "Identify", ""},
     {"NVMeControllerList", "show -korvossd 0 -nvmecontroller", 0, "NVMeControllerID : 1", "Identify", ""},
     {"Scan", "start -scan", 0, "- Scan Results -", "HealthScan", ""},

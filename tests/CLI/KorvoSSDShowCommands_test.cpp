@@ -27,7 +27,7 @@ const CommandRows rows({
     {"ShowTimestamp", "show -korvossd 0 -timestamp", 0, "Timestamp : 1735689600000", "Timestamp", ""},
     {"ShowReadonlyWriteThroughMode", "show -korvossd 0 -ReadOnlyWriteThrough", 0, "Mode : ReadOnly",
      "OCPReadOnlyWriteMode", ""},
-    {"ShowErrorInjection", "show -korvossd 1 -ErrorInjection", 0, "NumberOfErrorInjections : 0", "OCPErrorInjection",
+    {"ShowErrorInjection", "show -korvossd 0 -ErrorInjection", 0, "NumberOfErrorInjections : 0", "OCPErrorInjection",
      ""},
     {"ShowIEEESilo", "show -korvossd 0 -IEEESilo", 0, "Enable : False", "OCPIEEESilo", ""},
     {"ShowPartitionInfo", "show -partition 8 -korvossd 0", 0, "FileSystemType : VMFS-6", "PartitionInformation", ""},

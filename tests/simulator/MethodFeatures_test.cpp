@@ -419,19 +419,22 @@ TEST_F(MethodAnswers, ErrorInjectionsAreArmedOnTheDriveThatOffersThem) {
     return ask("OCPErrorInjection", drive1, properties).message;
   };
   EXPECT_EQ(with({{"ErrorInjectionEntries", "1~ 3 ~9"}}), "Completed successfully.");
-  EXPECT_EQ(drive(1).value("NumberOfErrorInjections"), "3");
+  EXPECT_EQ(drive(1).value("ErrorInjectionEntries"), "1~ 3 ~9");
   EXPECT_EQ(with({{"ErrorInjectionEntryFile", entries}}), "Completed successfully.");
-  EXPECT_EQ(drive(1).value("NumberOfErrorInjections"), "2");
+  EXPECT_EQ(drive(1).value("ErrorInjectionEntries"), "2~0x9");
   std::vector<std::string> many(128, "1");
   EXPECT_EQ(with({{"ErrorInjectionEntries", vesk::core::join(many, "~")}}),
             "Maximum number of entries in the Number of Error Injections field supported is 127.");
   EXPECT_EQ(with({{"ErrorInjectionEntries", "1~10"}}), "Set error injection configured incorrectly.: entry 10");
   EXPECT_EQ(with({{"ErrorInjectionEntryFile", folder.file("none.xml")}}),
             "Failed reading a file necessary for the feature.: " + folder.file("none.xml"));
-  EXPECT_EQ(drive(1).value("NumberOfErrorInjections"), "2");
+  EXPECT_EQ(drive(1).value("ErrorInjectionEntries"), "2~0x9");
+  EXPECT_EQ(driveAnswer(ask("OCPErrorInjection", drive1, {{"FeatureId", "192"}, {"SetGetType", "get"}}), "1")
+                .at("NumberOfErrorInjections"),
+            "2");
   EXPECT_EQ(ask("OCPErrorInjection", drive1, {{"FeatureId", "193"}, {"SetGetType", "set"}}).message,
             "Invalid feature ID given.");
-  EXPECT_EQ(ask("OCPErrorInjection", drive0, set).message, "The selected drive does not support this feature.");
+  EXPECT_EQ(ask("OCPErrorInjection", drive2, set).message, "The selected drive does not support this feature.");
 }
 
 TEST_F(MethodAnswers, LatencyStatisticsNeedTrackingOn) {
@@ -458,15 +461,15 @@ TEST_F(MethodAnswers, ThePerformanceBoosterFlushesBetweenLooks) {
   EXPECT_EQ(ask("ForceFlush", drive1, {{"StartForceFlush", "true"}}).code, "0");
   EXPECT_EQ(driveAnswer(ask("BackgroundProcessing", drive1), "1").at("Status"), "Background process is running.");
   for (const char* percent : {"25", "50", "75", "100", "100"}) {
-    EXPECT_EQ(ask("ForceFlush", drive1, {}, "GetProperties").attributeLists().at("Korvo SSD 1").at("Percent"), percent);
+    EXPECT_EQ(ask("ForceFlush", drive1, {}, "GetProperties").attributeLists().at("Korvo SSD 1").at("CurrentPercent"), percent);
   }
   EXPECT_EQ(driveAnswer(ask("BackgroundProcessing", drive1), "1").at("Status"), "Background process is not running.");
   ask("ForceFlush", drive1, {{"StartForceFlush", "true"}});
   ask("ForceFlush", drive1, {}, "GetProperties");
   ask("ForceFlush", drive1, {{"StartForceFlush", "false"}});
   ask("ForceFlush", drive1, {}, "GetProperties");
-  EXPECT_EQ(drive(1).value("Percent"), "25") << "a stopped flush stays where it was";
-  EXPECT_EQ(ask("ForceFlush", drive0, {{"StartForceFlush", "true"}}).message,
+  EXPECT_EQ(drive(1).value("CurrentPercent"), "25") << "a stopped flush stays where it was";
+  EXPECT_EQ(ask("ForceFlush", drive2, {{"StartForceFlush", "true"}}).message,
             "The selected drive does not support this feature.");
   EXPECT_EQ(ask("ForceFlush", drive1, {}).message, "Invalid property specified.: StartForceFlush");
 }
@@ -489,8 +492,8 @@ TEST_F(MethodAnswers, SmallOperationsCheckTheirValues) {
        drive0,
        {{"PSID", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"}},
        "The selected drive cannot run this feature. Opal/Pyrite is not activated or is in an unknown state."},
-      {"EnduranceAnalyzer", drive0, {}, "The selected drive does not support this feature."},
-      {"EnduranceAnalyzer", drive1, {}, "Completed successfully."},
+      {"EnduranceAnalyzer", drive0, {}, "Completed successfully."},
+      {"EnduranceAnalyzer", drive2, {}, "Completed successfully."},
       {"NVMeReset", drive2, {}, "The selected drive does not support this feature."},
       {"Trim", {}, {{"StartLBA", "0"}, {"Count", "1"}}, "No device selected."},
   };
@@ -498,7 +501,7 @@ TEST_F(MethodAnswers, SmallOperationsCheckTheirValues) {
   EXPECT_EQ(drive(0).value("SMBusAddress"), "107");
   EXPECT_EQ(drive(0).value("SMBusSelector"), "2");
   EXPECT_EQ(
-      drive(1).value("EnduranceAnalyzer"),
+      drive(0).value("EnduranceAnalyzer"),
       "Media Workload Indicators have reset values. Run 60+ minute workload prior to running the endurance analyzer.");
 }
 

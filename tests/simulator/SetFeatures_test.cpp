@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{"LedActivity", "0", "IoOnMultiplier", "15", "0", "15"},
         Setting{"LedActivity", "0", "FormatOffMultiplier", "16", "36", "1"},
         Setting{"Timestamp", "1", "Timestamp", "281474976710655", "0", "281474976710655"},
-        Setting{"Timestamp", "1", "Timestamp", "281474976710656", "36", "0"},
+        Setting{"Timestamp", "1", "Timestamp", "281474976710656", "36", "1735693200000"},
         Setting{"Timestamp", "2", "Timestamp", "1700000000000", "3", ""},
         Setting{"OCPReadOnlyWriteMode", "0", "Mode", "2", "0", "WriteThrough"},
         Setting{"OCPReadOnlyWriteMode", "0", "Mode", "3", "249", "ReadOnly"},
