@@ -199,6 +199,9 @@ def source(parts, commands, dispatch, header):
     for command in commands:
         out.append("  {\n    framework::CommandSpec spec(%d, %s, %s,\n                               %s);\n"
                    % (command["id"], literal(command["name"]), literal(command["verb"]), literal(command["description"])))
+        # Room for every part, and for the -output option the framework adds to each command.
+        out.append("    spec.targets.reserve(%d);\n    spec.options.reserve(%d);\n    spec.properties.reserve(%d);\n"
+                   % (len(command["targets"]), len(command["options"]) + 1, len(command["properties"])))
         for part, _ in command["targets"]:
             out.append("    spec.addTarget(%s);\n" % part)
         for part, _ in command["options"]:

@@ -9,8 +9,22 @@ namespace {
 const std::string EQUAL = "=";
 const std::string COMMA = ",";
 
+bool lacksDash(const std::string& name) { return name.empty() || name[0] != '-'; }
+
 void prefixDash(std::string& name) {
-  if (name.empty() || name[0] != '-') name.insert(0, "-");
+  if (lacksDash(name)) name.insert(0, "-");
+}
+
+bool anyLacksDash(const CommandCandidateList& commands) {
+  for (const CommandCandidate& command : commands) {
+    for (const CommandPart& target : command.spec.targets) {
+      if (lacksDash(target.name)) return true;
+    }
+    for (const CommandPart& option : command.spec.options) {
+      if (lacksDash(option.name) || (!option.shortForm.empty() && lacksDash(option.shortForm))) return true;
+    }
+  }
+  return false;
 }
 
 // Cuts every word at its first "=" and at each ","; the signs stand as words of their own and
@@ -59,9 +73,12 @@ void attachValues(std::vector<Token>& tokens) {
 
 }  // namespace
 
-Lexer::Lexer(const CommandCandidateList& commands) : commands(commands) {
+Lexer::Lexer(const CommandCandidateList& commands) : given(commands) {
   CLI_TRACE_SCOPE();
-  for (CommandCandidate& command : this->commands) {
+  // The commands are copied only when a name must change.
+  if (!anyLacksDash(given)) return;
+  prefixed = given;
+  for (CommandCandidate& command : *prefixed) {
     for (CommandPart& target : command.spec.targets) prefixDash(target.name);
     for (CommandPart& option : command.spec.options) {
       prefixDash(option.name);
@@ -105,7 +122,7 @@ bool Lexer::classify(const std::vector<std::string>& words, std::size_t index, s
   // the lexing as a second one would.
   const bool valueOfProperty = index > 0 && words[index - 1] == EQUAL;
   const bool equalFollows = index + 1 < words.size() && words[index + 1] == EQUAL;
-  for (const CommandCandidate& command : commands) {
+  for (const CommandCandidate& command : commands()) {
     const CommandSpec& spec = command.spec;
     if (!valueOfProperty && lowered == toLower(spec.verb)) {
       tokens.emplace_back(spec.verb, TokenType::verb);

@@ -4,6 +4,7 @@
 // only because some registered command names it so (ignoring case); other words become the values
 // of the part before them or stay UNKNOWN for the parser to reject.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,10 @@ namespace cli::framework {
 
 class Lexer {
  public:
-  // Keeps its own copy of the commands, with a "-" put in front of every target and option name
-  // (and option short form) that lacks one.
+  // Reads the commands, which must outlive it, with a "-" put in front of every target and option
+  // name (and option short form) that lacks one: in a copy of its own when any does.
   explicit Lexer(const CommandCandidateList& commands);
+  explicit Lexer(CommandCandidateList&&) = delete;
 
   // The arguments from the first to the last; none for a count of 0 or less.
   std::vector<Token> tokenize(int argc, char** argv) const;
@@ -29,7 +31,10 @@ class Lexer {
   bool classify(const std::vector<std::string>& words, std::size_t index, std::string& verb,
                 std::vector<Token>& tokens) const;
 
-  CommandCandidateList commands;
+  const CommandCandidateList& commands() const { return prefixed ? *prefixed : given; }
+
+  const CommandCandidateList& given;
+  std::optional<CommandCandidateList> prefixed;
 };
 
 }  // namespace cli::framework

@@ -91,14 +91,16 @@ TEST(Lexer, Tokens) {
       {{"show", "-korvossd", "0, "}, "show[Verb] -korvossd[Target] 0[Value] ,[Comma]  [Value] "},
       {{}, ""},
   };
-  const Lexer lexer(lexerCommands());
+  const CommandCandidateList commands = lexerCommands();
+  const Lexer lexer(commands);
   for (const Case& c : cases) {
     EXPECT_EQ(Framework::tokenArrayToString(lexer.tokenize(c.words)), c.tokens) << ::testing::PrintToString(c.words);
   }
 }
 
 TEST(Lexer, ArgumentVectorForm) {
-  const Lexer lexer(lexerCommands());
+  const CommandCandidateList commands = lexerCommands();
+  const Lexer lexer(commands);
   ArgumentVector words({"show", "-korvossd", "0"});
   EXPECT_EQ(lexer.tokenize(words.argc(), words.argv()), lexer.tokenize(Words{"show", "-korvossd", "0"}));
   EXPECT_TRUE(lexer.tokenize(0, words.argv()).empty());
