@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "CLI/KorvoSSDFeature.h"
-#include "CLI/KorvoSSDGivenProperties.h"
+#include "CLI/KorvoSSDRequestProperties.h"
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/Attributes.h"
 #include "vesk/core/Strings.h"
@@ -26,7 +26,6 @@ constexpr char durationNotice[] = "(This can take several minutes to complete)";
 constexpr char invalidSanitizeMessage[] = "Invalid value for sanitize operation type.";
 constexpr char invalidNamespaceMessage[] =
     "Invalid value for -namespace target. The value must be a valid namespace ID or 0xFFFFFFFF.";
-constexpr std::uint32_t invalidValueCode = 8;
 
 // What the administrator is told before and while the drive works.
 struct EraseTexts {
@@ -80,7 +79,7 @@ Result addKindProperties(XmlObject& request, const std::string& kind, const Pars
   if (const char* action = sanitizeActionOf(command)) {
     veski::addRequestProperty(request, attributes::SanitizeAction(), action);
   } else {
-    error = makeErrorResult(invalidValueCode, invalidSanitizeMessage);
+    error = makeErrorResult(refusal::invalidValue, invalidSanitizeMessage);
   }
   addGivenProperties(
       request, command,
@@ -96,7 +95,7 @@ Result addNamespaceId(XmlObject& request, const ParsedCommand& command) {
   const std::string id = command.getTargetValue(namespaceTarget, &given);
   if (!given) return nullptr;
   if (!vesk::core::isNumeric(id) && !vesk::core::isHexString(id)) {
-    return makeErrorResult(invalidValueCode, invalidNamespaceMessage);
+    return makeErrorResult(refusal::invalidValue, invalidNamespaceMessage);
   }
   veski::addRequestProperty(request, attributes::NamespaceId(), id);
   return nullptr;

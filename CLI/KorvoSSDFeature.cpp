@@ -17,7 +17,6 @@ namespace {
 constexpr char driveTargetName[] = "-korvossd";
 constexpr char driveNotFoundMessage[] = "-korvossd target not found.";
 constexpr char driveValueMissingMessage[] = "Must specify an korvo ssd index.";
-constexpr std::uint32_t invalidValueCode = 8;
 
 // Registration from a static object: every program that links this unit offers the commands.
 [[maybe_unused]] const bool registered =
@@ -37,8 +36,8 @@ const framework::CommandPart& oneDriveRule() { return targetPart(4); }
 Result findDeviceTarget(const ParsedCommand& command, std::string& value, const framework::CommandPart& rule) {
   bool given = false;
   const std::string text = command.getTargetValue(driveTargetName, &given);
-  if (!given) return rule.required ? makeErrorResult(invalidValueCode, driveNotFoundMessage) : nullptr;
-  if (text.empty() && rule.valueRequired) return makeErrorResult(invalidValueCode, driveValueMissingMessage);
+  if (!given) return rule.required ? makeErrorResult(refusal::invalidValue, driveNotFoundMessage) : nullptr;
+  if (text.empty() && rule.valueRequired) return makeErrorResult(refusal::invalidValue, driveValueMissingMessage);
   value = text;
   return nullptr;
 }

@@ -34,6 +34,14 @@ using vesk::core::xml::XmlObject;
 constexpr char korvoSSDFeatureName[] = "KorvoSSD";
 constexpr char firmwareModulesFolder[] = "FirmwareModules";
 
+// The codes of the handlers' own refusals; nothing is sent after one.
+namespace refusal {
+constexpr std::uint32_t notSupported = 3;  // an operation the platform cannot carry out
+constexpr std::uint32_t notFound = 7;      // a property not found; the firmware slot and action checks
+constexpr std::uint32_t notWritten = 5;    // a data file that cannot be written
+constexpr std::uint32_t invalidValue = 8;  // an invalid or missing value
+}  // namespace refusal
+
 // The firmware-module folders every request names: the installation's own.
 std::vector<std::string> firmwareModuleDirectories();
 

@@ -37,7 +37,6 @@ constexpr char invalidListNamespaceMessage[] =
     "Invalid value for -namespace target. The value must be a valid namespace ID.";
 constexpr char invalidIdentifyNamespaceMessage[] =
     "Invalid value for -namespace target. The value must be a valid namespace ID or 0xFFFFFFFF.";
-constexpr std::uint32_t invalidValueCode = 8;
 
 void addStructure(XmlObject& request, const char* structure, const std::string& namespaceId) {
   veski::addRequestProperty(request, vesk::core::attributes::ControllerNamespaceStructure(), structure);
@@ -66,16 +65,16 @@ Result addNamespaceStructures(XmlObject& request, const ParsedCommand& command) 
     return nullptr;
   } else {
     // Sent without a namespace, the request would show another structure than the one asked for.
-    return makeErrorResult(invalidValueCode, invalidIdentifyNamespaceMessage);
+    return makeErrorResult(refusal::invalidValue, invalidIdentifyNamespaceMessage);
   }
-  return descriptors ? makeErrorResult(invalidValueCode, singleNamespaceMessage) : nullptr;
+  return descriptors ? makeErrorResult(refusal::invalidValue, singleNamespaceMessage) : nullptr;
 }
 
 Result addIdentifyStructures(XmlObject& request, const ParsedCommand& command) {
   if (given(command, controllerTarget)) {
     addStructure(request, identifyController, noNamespace);
-    if (given(command, descriptorsTarget)) return makeErrorResult(invalidValueCode, descriptorsWithControllerMessage);
-    if (given(command, namespaceTarget)) return makeErrorResult(invalidValueCode, conflictingTargetsMessage);
+    if (given(command, descriptorsTarget)) return makeErrorResult(refusal::invalidValue, descriptorsWithControllerMessage);
+    if (given(command, namespaceTarget)) return makeErrorResult(refusal::invalidValue, conflictingTargetsMessage);
     return nullptr;
   }
   if (!given(command, namespaceTarget)) return nullptr;
@@ -89,7 +88,7 @@ Result addControllerList(XmlObject& request, const ParsedCommand& command) {
     addStructure(request, subsystemControllerList, noNamespace);
     return nullptr;
   }
-  if (!vesk::core::isNumeric(value)) return makeErrorResult(invalidValueCode, invalidListNamespaceMessage);
+  if (!vesk::core::isNumeric(value)) return makeErrorResult(refusal::invalidValue, invalidListNamespaceMessage);
   addStructure(request, namespaceControllerList, value);
   return nullptr;
 }

@@ -1,5 +1,5 @@
 #include "CLI/KorvoSSDFeature.h"
-#include "CLI/KorvoSSDLogOptions.h"
+#include "CLI/KorvoSSDRequestProperties.h"
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/Attributes.h"
 #include "vesk/core/Strings.h"
@@ -18,7 +18,6 @@ namespace actions = veski::vocabulary::eventLogActions;
 constexpr char persistentEventLogTarget[] = "-persistenteventlog";
 constexpr char destinationWithoutDriveMessage[] = "-destination can only be used when one -korvossd is selected.";
 constexpr char invalidActionMessage[] = "Invalid persistent event log action given ";
-constexpr std::uint32_t invalidValueCode = 8;
 
 // The persistent event log's action from the target's value: "read" asks for a new context
 // unless NewContext is absent or exactly "false". Null when the action is known; a release
@@ -35,7 +34,7 @@ Result addEventLogAction(XmlObject& request, const ParsedCommand& command, const
     sent = actions::Release;
     writeFiles = false;
   } else {
-    return makeErrorResult(invalidValueCode, invalidActionMessage + action);
+    return makeErrorResult(refusal::invalidValue, invalidActionMessage + action);
   }
   veski::addRequestProperty(request, vesk::core::attributes::Action(), sent);
   return nullptr;
@@ -49,12 +48,13 @@ Result KorvoSSDFeature::dumpLog(const std::string& featureName, const ParsedComm
   std::unique_ptr<XmlObject> request = veski::buildJobRequest(featureName, veski::methods::Method, true, drive);
   addDataArea(*request, command);
   // A bad HostInitiated is reported only when no later check fails.
-  Result recorded = addTrueOrFalse(*request, command, vesk::core::attributes::HostInitiated());
-  if (Result error = addTrueOrFalse(*request, command, vesk::core::attributes::RetainAsynchronousEvent())) {
+  const char* byDefault = framework::TRUE_VALUE.c_str();
+  Result recorded = addTrueOrFalse(*request, command, vesk::core::attributes::HostInitiated(), byDefault);
+  if (Result error = addTrueOrFalse(*request, command, vesk::core::attributes::RetainAsynchronousEvent(), byDefault)) {
     return error;
   }
   std::string destination = command.getOptionValue(framework::DESTINATION_OPTION.name);
-  if (!destination.empty() && drive.empty()) return makeErrorResult(invalidValueCode, destinationWithoutDriveMessage);
+  if (!destination.empty() && drive.empty()) return makeErrorResult(refusal::invalidValue, destinationWithoutDriveMessage);
 
   bool writeFiles = true;
   bool eventLog = false;

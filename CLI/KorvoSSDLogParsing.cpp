@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "CLI/KorvoSSDFeature.h"
-#include "CLI/KorvoSSDLogOptions.h"
+#include "CLI/KorvoSSDRequestProperties.h"
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/Attributes.h"
 #include "vesk/core/File.h"
@@ -33,8 +33,6 @@ constexpr char nlogNotWrittenMessage[] = "Failed to write parsed nlog data to ";
 constexpr char versionCommand[] = "Version";
 constexpr char toolNameKey[] = "Name";
 constexpr char toolVersionKey[] = "Version";
-constexpr std::uint32_t notWrittenCode = 5;
-constexpr std::uint32_t invalidValueCode = 8;
 
 // Where a parse takes its log from: one drive or one saved file, never both.
 struct ParseSource {
@@ -45,7 +43,7 @@ struct ParseSource {
 Result selectSource(const ParsedCommand& command, ParseSource& source) {
   if (Result error = findDeviceTarget(command, source.drive, driveIfGivenRule())) return error;
   source.file = command.getOptionValue(framework::SOURCE_OPTION_NAME);
-  if (source.drive.empty() == source.file.empty()) return makeErrorResult(invalidValueCode, eitherSourceMessage);
+  if (source.drive.empty() == source.file.empty()) return makeErrorResult(refusal::invalidValue, eitherSourceMessage);
   return nullptr;
 }
 
@@ -148,14 +146,15 @@ Result KorvoSSDFeature::parsePersistentEventLog(const ParsedCommand& command) co
 
 Result KorvoSSDFeature::parseTelemetryLog(const std::string& featureName, const ParsedCommand& command) const {
   if (!vesk::core::equals(command.getOptionValue(framework::OUTPUT_OPTION.name), framework::OUTPUT_JSON, true)) {
-    return makeErrorResult(invalidValueCode, jsonOutputMessage);
+    return makeErrorResult(refusal::invalidValue, jsonOutputMessage);
   }
   ParseSource source;
   if (Result error = selectSource(command, source)) return error;
   std::unique_ptr<XmlObject> request = buildParseRequest(featureName, source, vesk::core::attributes::TelemetryBinaryFilePath());
   addToolIdentity(*request);
   addDataArea(*request, command);
-  Result recorded = addTrueOrFalse(*request, command, vesk::core::attributes::HostInitiated());
+  Result recorded =
+      addTrueOrFalse(*request, command, vesk::core::attributes::HostInitiated(), framework::TRUE_VALUE.c_str());
   const Attribute configuration = vesk::core::attributes::InputConfiguration();
   bool configurationGiven = false;
   const std::string configurationValue = command.getPropertyValue(configuration.getName(), &configurationGiven);
@@ -189,12 +188,12 @@ Result KorvoSSDFeature::parseNlog(const std::string&, const ParsedCommand& comma
   }
   // What the library prints while it parses is the parsed nlog: it goes into the destination.
   StandardOutputCapture capture;
-  if (!capture.isCapturing()) return makeErrorResult(notWrittenCode, nlogNotWrittenMessage + destination);
+  if (!capture.isCapturing()) return makeErrorResult(refusal::notWritten, nlogNotWrittenMessage + destination);
   Result failed = sendRequest(*request, reply);
   const std::optional<std::string> printed = capture.finish();
   if (failed) return failed;
   if (!printed || !vesk::core::File::writeSafely(destination, *printed)) {
-    return makeErrorResult(notWrittenCode, nlogNotWrittenMessage + destination);
+    return makeErrorResult(refusal::notWritten, nlogNotWrittenMessage + destination);
   }
   Result converted = showParsed(hiddenProperties, reply);
   if (converted->getErrorCode() != framework::ErrorCode::success) return converted;

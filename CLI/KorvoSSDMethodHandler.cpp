@@ -23,7 +23,6 @@ using vesk::core::Attribute;
 using vesk::core::xml::XmlElement;
 using vesk::core::xml::XmlElements;
 
-constexpr std::uint32_t invalidValueCode = 8;
 constexpr std::uint64_t highestLatencyType = 3;
 constexpr std::uint32_t errorInjectionFeatureId = 0xC0;
 // The reply of the first probe: the root, its output and the drive's attribute list.
@@ -61,7 +60,7 @@ Result addCheckedProperties(XmlObject& request, const ParsedCommand& command,
     const std::string value = command.getPropertyValue(definition.getName(), &given);
     if (!given) continue;
     if (property.check != nullptr && !property.check(value)) {
-      return makeErrorResult(invalidValueCode,
+      return makeErrorResult(refusal::invalidValue,
                              std::string(property.message) + (property.appendName ? definition.getName() : ""));
     }
     veski::addRequestProperty(request, definition, value);
@@ -74,7 +73,7 @@ Result addLatencyProperties(XmlObject& request, const ParsedCommand& command) {
   const std::string log = command.getTargetValue("-latencystatistics", &given);
   if (!given) return nullptr;
   if (!sameText(log, readsLog) && !sameText(log, writesLog)) {
-    return makeErrorResult(invalidValueCode, "Invalid latency log given. Supported values are 'reads' and 'writes'.");
+    return makeErrorResult(refusal::invalidValue, "Invalid latency log given. Supported values are 'reads' and 'writes'.");
   }
   veski::addRequestProperty(request, attributes::LatencyStatisticsForReadCommands(),
                             vesk::core::boolToString(sameText(log, readsLog)));
@@ -83,7 +82,7 @@ Result addLatencyProperties(XmlObject& request, const ParsedCommand& command) {
   const std::string value = command.getPropertyValue(type.getName(), &given);
   if (!given) return nullptr;
   if (!vesk::core::isNumeric(value) || vesk::core::stringToInt<std::uint64_t>(value) > highestLatencyType) {
-    return makeErrorResult(invalidValueCode, "Must specify 0-3 for the given property: " + type.getName());
+    return makeErrorResult(refusal::invalidValue, "Must specify 0-3 for the given property: " + type.getName());
   }
   veski::addToPropertiesObject(request, Attribute(type, vesk::core::stringToInt<std::int64_t>(value)));
   return nullptr;
@@ -114,7 +113,7 @@ Result addNVMeLogProperties(XmlObject& request, const ParsedCommand& command) {
   bool destination = false;
   const std::string file = command.getOptionValue(framework::DESTINATION_OPTION.name, &destination);
   if (command.verb == framework::VERB_DUMP && !destination && !listing) {
-    return makeErrorResult(invalidValueCode, "Must specify -destination with dump command");
+    return makeErrorResult(refusal::invalidValue, "Must specify -destination with dump command");
   }
   using vesk::core::isBoolean;
   using vesk::core::isNumeric;
@@ -135,7 +134,7 @@ Result addNVMeLogProperties(XmlObject& request, const ParsedCommand& command) {
 // The feature id of -getfeature or -setfeature.
 Result addFeatureId(XmlObject& request, const ParsedCommand& command, const char* target) {
   const std::string id = command.getTargetValue(target);
-  if (!isNumberText(id)) return makeErrorResult(invalidValueCode, "Feature id must be a valid decimal or hex value.");
+  if (!isNumberText(id)) return makeErrorResult(refusal::invalidValue, "Feature id must be a valid decimal or hex value.");
   veski::addRequestProperty(request, attributes::FeatureId(), id);
   return nullptr;
 }
@@ -146,7 +145,7 @@ Result addNVMeFeatureProperties(XmlObject& request, const ParsedCommand& command
   if (given) {
     if (!isNumberText(namespaceId)) {
       return makeErrorResult(
-          invalidValueCode,
+          refusal::invalidValue,
           "Invalid value for -namespace target. The value must be a valid namespace ID or 0xFFFFFFFF.");
     }
     veski::addRequestProperty(request, attributes::NamespaceId(), namespaceId);
@@ -186,14 +185,14 @@ Result addErrorInjectionProperties(XmlObject& request, const ParsedCommand& comm
   const std::string entryList = command.getPropertyValue(entries.getName(), &entriesGiven);
   const std::string fileName = command.getPropertyValue(file.getName(), &fileGiven);
   if (entriesGiven == fileGiven) {
-    return makeErrorResult(invalidValueCode,
+    return makeErrorResult(refusal::invalidValue,
                            "specify either -ErrorInjectionEntries or -ErrorInjectionEntryFile, not both.");
   }
   if (entriesGiven && entryList.empty()) {
-    return makeErrorResult(invalidValueCode, "-ErrorInjectionEnties cannot be given an empty string.");
+    return makeErrorResult(refusal::invalidValue, "-ErrorInjectionEnties cannot be given an empty string.");
   }
   if (fileGiven && fileName.empty()) {
-    return makeErrorResult(invalidValueCode, "-ErrorInjectionEntryFile cannot be given an empty string.");
+    return makeErrorResult(refusal::invalidValue, "-ErrorInjectionEntryFile cannot be given an empty string.");
   }
   veski::addRequestProperty(request, entriesGiven ? entries : file, entriesGiven ? entryList : fileName);
   return nullptr;
@@ -209,7 +208,7 @@ Result addRecoveryProperties(XmlObject& request, const ParsedCommand& command) {
   bool given = false;
   const std::string type = command.getTargetValue("-assertrecovery", &given);
   if (!given) return nullptr;
-  if (type.empty()) return makeErrorResult(invalidValueCode, "Must specify a recovery type.");
+  if (type.empty()) return makeErrorResult(refusal::invalidValue, "Must specify a recovery type.");
   veski::addRequestProperty(request, attributes::RecoveryType(), type);
   return nullptr;
 }

@@ -1,5 +1,5 @@
 #include "CLI/KorvoSSDFeature.h"
-#include "CLI/KorvoSSDGivenProperties.h"
+#include "CLI/KorvoSSDRequestProperties.h"
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/Attributes.h"
 #include "vesk/core/Strings.h"
@@ -22,7 +22,6 @@ constexpr char deleteBanner[] = "WARNING! You have selected to delete the namesp
 constexpr char deleteQuestion[] = "Proceed with the delete?";
 constexpr char invalidControllerMessage[] = "Invalid value for -nvmecontroller target. The value must be an integer.";
 constexpr char privateNamespace[] = "0";  // MultiPathIoCapabilities when not given
-constexpr std::uint32_t invalidValueCode = 8;
 
 // Adds NamespaceId and NVMeControllerID from their targets; the error of a controller id that is
 // not a decimal number, or null.
@@ -33,7 +32,7 @@ Result addTargetProperties(XmlObject& request, const ParsedCommand& command) {
   if (given) veski::addRequestProperty(request, attributes::NamespaceId(), namespaceId);
   const std::string controller = command.getTargetValue(controllerTarget, &given);
   if (!given) return nullptr;
-  if (!vesk::core::isNumeric(controller)) return makeErrorResult(invalidValueCode, invalidControllerMessage);
+  if (!vesk::core::isNumeric(controller)) return makeErrorResult(refusal::invalidValue, invalidControllerMessage);
   veski::addRequestProperty(request, attributes::NVMeControllerID(), controller);
   return nullptr;
 }

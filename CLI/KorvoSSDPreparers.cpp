@@ -22,10 +22,7 @@ namespace selfTest = vocabulary::vocabulary::selfTest;
 using vesk::core::Attribute;
 
 constexpr char invalidJobMessage[] = "Invalid Job.";
-constexpr std::uint32_t unsupportedCode = 3;
 // A property missing or out of its range: the firmware slot and action, the admin command.
-constexpr std::uint32_t propertyCheckCode = 7;
-constexpr std::uint32_t invalidValueCode = 8;
 constexpr std::uint64_t firstVendorOpcode = 0xC0;
 constexpr std::uint64_t lastVendorOpcode = 0xFF;
 constexpr char dataIn[] = "in";
@@ -36,7 +33,7 @@ bool isRequest(const XmlObject& request, const char* feature, const char* method
   return request.getAttribute(xmlNames::name) == feature && request.getAttribute(xmlNames::type) == method;
 }
 
-Result invalidJob() { return makeErrorResult(invalidValueCode, invalidJobMessage); }
+Result invalidJob() { return makeErrorResult(refusal::invalidValue, invalidJobMessage); }
 
 // Adds the choice that the value names (case ignored) as written in the list; an empty value adds
 // nothing. False when the value names none of them.
@@ -83,13 +80,13 @@ Result KorvoSSDFeature::prepareDriveSelfTest(XmlObject& request, const ParsedCom
   Result result;
   if (!addMatched(request, attributes::TestType(), command.getTargetValue("-selftest"),
                   {selfTest::Short, selfTest::Conveyance, selfTest::Extended})) {
-    result = makeErrorResult(invalidValueCode,
+    result = makeErrorResult(refusal::invalidValue,
                              "Invalid self test given. Supported values are 'short', 'extended', and 'conveyance'. If "
                              "nothing is specified, a short test will be ran.");
   }
   if (!addMatched(request, attributes::Mode(), command.getTargetValue("-mode"),
                   {selfTest::Captive, selfTest::Offline})) {
-    result = makeErrorResult(invalidValueCode,
+    result = makeErrorResult(refusal::invalidValue,
                              "Invalid self test mode given. Supported values are 'captive', and 'offline'. If nothing "
                              "is specified, a offline test will be ran.");
   }
@@ -102,9 +99,9 @@ Result KorvoSSDFeature::prepareFirmwareActivate(XmlObject& request, const Parsed
   }
   const std::string slot = command.getPropertyValue(attributes::FirmwareSlot().getName());
   const std::string action = command.getPropertyValue(attributes::CommitAction().getName());
-  if (!vesk::core::isNumeric(action)) return makeErrorResult(propertyCheckCode, "Invalid action option.");
+  if (!vesk::core::isNumeric(action)) return makeErrorResult(refusal::notFound, "Invalid action option.");
   // A slot that is no number would activate whatever slot the drive picks.
-  if (!vesk::core::isNumeric(slot)) return makeErrorResult(propertyCheckCode, "Invalid slot number.");
+  if (!vesk::core::isNumeric(slot)) return makeErrorResult(refusal::notFound, "Invalid slot number.");
   vocabulary::addRequestProperty(request, attributes::FirmwareSlot(), slot);
   vocabulary::addRequestProperty(request, attributes::CommitAction(), action);
   return nullptr;
@@ -122,7 +119,7 @@ Result KorvoSSDFeature::prepareFirmwareUpdate(XmlObject& request, const ParsedCo
   if (!slot.empty()) vocabulary::addRequestProperty(request, attributes::FirmwareSlot(), slot);
   if (!action.empty()) {
     if (slot.empty()) {
-      return makeErrorResult(propertyCheckCode, "Must specify slot number with activate action property.");
+      return makeErrorResult(refusal::notFound, "Must specify slot number with activate action property.");
     }
     vocabulary::addRequestProperty(request, attributes::CommitAction(), action);
   }
@@ -142,7 +139,7 @@ Result KorvoSSDFeature::prepareTrim(XmlObject& request, const ParsedCommand& com
   bool count = false;
   const std::string startLba = command.getPropertyValue(attributes::StartLBA().getName(), &start);
   const std::string sectors = command.getPropertyValue(attributes::Count().getName(), &count);
-  if (!start || !count) return makeErrorResult(invalidValueCode, "Must provide StartLBA and Count properties.");
+  if (!start || !count) return makeErrorResult(refusal::invalidValue, "Must provide StartLBA and Count properties.");
   vocabulary::addRequestProperty(request, attributes::StartLBA(), startLba);
   vocabulary::addRequestProperty(request, attributes::Count(), sectors);
   return nullptr;
@@ -153,7 +150,7 @@ Result KorvoSSDFeature::prepareTrim(XmlObject& request, const ParsedCommand& com
 Result KorvoSSDFeature::preparePsidRevert(XmlObject& request, const ParsedCommand&, bool) const {
   if (!isRequest(request, vocabulary::requestFeatures::PSIDRevert, vocabulary::methods::Method)) return invalidJob();
   if (!vesk::core::System().isWindows()) {
-    return makeErrorResult(unsupportedCode, "Unsupported Operating System. This feature is only supported on Windows.");
+    return makeErrorResult(refusal::notSupported, "Unsupported Operating System. This feature is only supported on Windows.");
   }
   return nullptr;
 }
@@ -164,13 +161,13 @@ Result KorvoSSDFeature::prepareNVMeAdminCommand(XmlObject& request, const Parsed
   if (given) vocabulary::addRequestProperty(request, attributes::NamespaceId(), namespaceId);
 
   const std::string opcode = command.getPropertyValue(attributes::Opcode().getName(), &given);
-  if (!given) return makeErrorResult(propertyCheckCode, "No Opcode specified.");
+  if (!given) return makeErrorResult(refusal::notFound, "No Opcode specified.");
   if (!vesk::core::isHexString(opcode)) {
-    return makeErrorResult(propertyCheckCode, "Opcode must be a hexidecimal value.");
+    return makeErrorResult(refusal::notFound, "Opcode must be a hexidecimal value.");
   }
   const auto number = vesk::core::stringToInt<std::uint64_t>(opcode);
   if (number < firstVendorOpcode || number > lastVendorOpcode) {
-    return makeErrorResult(propertyCheckCode,
+    return makeErrorResult(refusal::notFound,
                            "Opcode must be a VU (vendor unique) opcode value, from 0xC0 to 0xFF inclusive.");
   }
   vocabulary::addRequestProperty(request, attributes::Opcode(), opcode);
@@ -191,7 +188,7 @@ Result KorvoSSDFeature::prepareNVMeAdminCommand(XmlObject& request, const Parsed
   const std::string inputFile = command.getPropertyValue(attributes::InputDataFile().getName(), &given);
   if (given) {
     if (!outgoing) {
-      return makeErrorResult(propertyCheckCode, "DataDirection must be set to 'out' to use an input file.");
+      return makeErrorResult(refusal::notFound, "DataDirection must be set to 'out' to use an input file.");
     }
     vocabulary::addRequestProperty(request, attributes::InputDataFile(), inputFile);
   }

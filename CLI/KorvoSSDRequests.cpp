@@ -13,7 +13,6 @@ namespace {
 
 constexpr char moduleDirectorySeparator[] = "~";
 constexpr char invalidSelectMessage[] = "select value must be 'current', 'default', 'saved' or 'capabilites'.";
-constexpr std::uint32_t invalidValueCode = 8;
 
 // The selector of each value, in the order the values are tried.
 constexpr std::array<const char*, 4> selectValues = {"current", "default", "saved", "capabilities"};
@@ -54,7 +53,7 @@ Result checkSelectValue(XmlObject& request, const ParsedCommand& command) {
       return nullptr;
     }
   }
-  return makeErrorResult(invalidValueCode, invalidSelectMessage);
+  return makeErrorResult(refusal::invalidValue, invalidSelectMessage);
 }
 
 }  // namespace cli::korvossd

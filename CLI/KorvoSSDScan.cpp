@@ -2,6 +2,7 @@
 
 #include "CLI/FeaturesInterface.h"
 #include "CLI/KorvoSSDFeature.h"
+#include "CLI/KorvoSSDRequestProperties.h"
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/Attributes.h"
 #include "vesk/core/Strings.h"
@@ -19,11 +20,9 @@ using vesk::core::Attribute;
 constexpr char scanTarget[] = "-scan";
 constexpr char scanResultsRoot[] = "Scan Results";
 constexpr char invalidScanTypeMessage[] = " is not a valid scan type";
-constexpr char trueOrFalseMessage[] = "Must specify true|false for the given property: ";
 constexpr char valueMissingMessage[] = "Must specify a value for the given property: ";
 constexpr char includeOSDefault[] = "True";
 constexpr char includeSystemInfoDefault[] = "False";
-constexpr std::uint32_t invalidValueCode = 8;
 
 struct ScanType {
   const char* name;
@@ -36,10 +35,6 @@ const ScanType scanTypes[] = {{"DataIntegrity", vesk::core::attributes::DataInte
                               {"Logs", vesk::core::attributes::StoreLogs},
                               {"", vesk::core::attributes::StoreLogs}};
 
-bool isTrueOrFalse(const std::string& value) {
-  return vesk::core::equals(value, framework::TRUE_VALUE, true) || vesk::core::equals(value, framework::FALSE_VALUE, true);
-}
-
 Result addScanType(XmlObject& request, const ParsedCommand& command) {
   const std::string value = command.getTargetValue(scanTarget);
   for (const ScanType& type : scanTypes) {
@@ -48,27 +43,14 @@ Result addScanType(XmlObject& request, const ParsedCommand& command) {
       return nullptr;
     }
   }
-  return makeErrorResult(invalidValueCode, value + invalidScanTypeMessage);
-}
-
-// A true|false property as typed; when absent, the default if there is one.
-Result addSwitch(XmlObject& request, const ParsedCommand& command, const Attribute& definition, const char* fallback) {
-  bool given = false;
-  const std::string value = command.getPropertyValue(definition.getName(), &given);
-  if (!given) {
-    if (fallback != nullptr) veski::addRequestProperty(request, definition, fallback);
-    return nullptr;
-  }
-  if (!isTrueOrFalse(value)) return makeErrorResult(invalidValueCode, trueOrFalseMessage + definition.getName());
-  veski::addRequestProperty(request, definition, value);
-  return nullptr;
+  return makeErrorResult(refusal::invalidValue, value + invalidScanTypeMessage);
 }
 
 Result addText(XmlObject& request, const ParsedCommand& command, const Attribute& definition) {
   bool given = false;
   const std::string value = command.getPropertyValue(definition.getName(), &given);
   if (!given) return nullptr;
-  if (value.empty()) return makeErrorResult(invalidValueCode, valueMissingMessage + definition.getName());
+  if (value.empty()) return makeErrorResult(refusal::invalidValue, valueMissingMessage + definition.getName());
   veski::addRequestProperty(request, definition, value);
   return nullptr;
 }
@@ -76,14 +58,14 @@ Result addText(XmlObject& request, const ParsedCommand& command, const Attribute
 // The first error is kept, but a bad FullScan replaces a bad scan type.
 Result addScanProperties(XmlObject& request, const ParsedCommand& command) {
   Result error = addScanType(request, command);
-  if (Result fullScan = addSwitch(request, command, vesk::core::attributes::FullScan(), nullptr)) {
+  if (Result fullScan = addTrueOrFalse(request, command, vesk::core::attributes::FullScan(), nullptr)) {
     error = std::move(fullScan);
   }
   const auto keepFirst = [&error](Result next) {
     if (!error) error = std::move(next);
   };
-  keepFirst(addSwitch(request, command, vesk::core::attributes::IncludeOS(), includeOSDefault));
-  keepFirst(addSwitch(request, command, vesk::core::attributes::IncludeSystemInfo(), includeSystemInfoDefault));
+  keepFirst(addTrueOrFalse(request, command, vesk::core::attributes::IncludeOS(), includeOSDefault));
+  keepFirst(addTrueOrFalse(request, command, vesk::core::attributes::IncludeSystemInfo(), includeSystemInfoDefault));
   keepFirst(addText(request, command, vesk::core::attributes::Path()));
   keepFirst(addText(request, command, vesk::core::attributes::DirectoryPath()));
   return error;

@@ -22,8 +22,6 @@ constexpr char invalidValueMessage[] = "Invalid value given for ";
 constexpr char oneLedPropertyMessage[] = "Must specify one (and only one property) for set LED activity feature.";
 constexpr char unknownLedPropertyMessage[] = "Failed to find supported property for LED activity.";
 constexpr char timestampMissingMessage[] = "Failed to find timestamp target.";
-constexpr std::uint32_t propertyNotFoundCode = 7;
-constexpr std::uint32_t invalidValueCode = 8;
 
 // The LED properties a set command may name, compared exactly.
 const std::array<Attribute (*)(), 6> ledDefinitions = {
@@ -62,21 +60,21 @@ Result KorvoSSDFeature::setFeatureProperty(Attribute definition, const std::stri
   const std::string name = definition.getName();
   bool given = false;
   const std::string value = command.getPropertyValue(name, &given);
-  if (!given) return makeErrorResult(propertyNotFoundCode, propertyNotFoundMessage + name);
-  if (value.empty()) return makeErrorResult(invalidValueCode, valueMissingMessage + name);
-  if (!parses(definition, value)) return makeErrorResult(invalidValueCode, invalidValueMessage + name);
+  if (!given) return makeErrorResult(refusal::notFound, propertyNotFoundMessage + name);
+  if (value.empty()) return makeErrorResult(refusal::invalidValue, valueMissingMessage + name);
+  if (!parses(definition, value)) return makeErrorResult(refusal::invalidValue, invalidValueMessage + name);
   const std::unique_ptr<XmlObject> request = setRequest(featureName, drive, definition);
   return sendAndConfirm(*this, *request, name);
 }
 
 Result KorvoSSDFeature::setLedActivity(const ParsedCommand& command) const {
-  if (command.properties.size() != 1) return makeErrorResult(invalidValueCode, oneLedPropertyMessage);
+  if (command.properties.size() != 1) return makeErrorResult(refusal::invalidValue, oneLedPropertyMessage);
   const std::string& given = command.properties.begin()->first;
   for (const auto& definition : ledDefinitions) {
     Attribute led = definition();
     if (led.getName() == given) return setFeatureProperty(led, veski::requestFeatures::LedActivity, command);
   }
-  return makeErrorResult(invalidValueCode, unknownLedPropertyMessage);
+  return makeErrorResult(refusal::invalidValue, unknownLedPropertyMessage);
 }
 
 Result KorvoSSDFeature::setTimestamp(const ParsedCommand& command) const {
@@ -85,10 +83,10 @@ Result KorvoSSDFeature::setTimestamp(const ParsedCommand& command) const {
   bool given = false;
   const std::string value = command.getTargetValue(timestampTarget, &given);
   if (!given || !(vesk::core::isNumeric(value) || vesk::core::isHexString(value))) {
-    return makeErrorResult(invalidValueCode, timestampMissingMessage);
+    return makeErrorResult(refusal::invalidValue, timestampMissingMessage);
   }
   Attribute timestamp = vesk::core::attributes::Timestamp();
-  if (!parses(timestamp, value)) return makeErrorResult(invalidValueCode, invalidValueMessage + timestamp.getName());
+  if (!parses(timestamp, value)) return makeErrorResult(refusal::invalidValue, invalidValueMessage + timestamp.getName());
   const std::unique_ptr<XmlObject> request = setRequest(veski::requestFeatures::Timestamp, drive, timestamp);
   return sendAndConfirm(*this, *request, timestamp.getName());
 }

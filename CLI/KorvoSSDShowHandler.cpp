@@ -1,4 +1,5 @@
 #include "CLI/KorvoSSDFeature.h"
+#include "CLI/KorvoSSDRequestProperties.h"
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/Attributes.h"
 #include "vesk/core/KitStatus.h"
@@ -17,8 +18,6 @@ using vesk::core::Attribute;
 
 constexpr char smartTarget[] = "-smart";
 constexpr char partitionTarget[] = "-partition";
-constexpr char trueOrFalseMessage[] = "Must specify true|false for the given property: ";
-constexpr std::uint32_t invalidValueCode = 8;
 
 // The features whose show command reads its value from where "Select" says.
 bool takesSelector(const std::string& feature) {
@@ -34,14 +33,8 @@ Result addSmartProperties(XmlObject& request, const ParsedCommand& command) {
   bool smart = false;
   const std::string id = command.getTargetValue(smartTarget, &smart);
   if (!smart) return nullptr;
-  const Attribute healthLog = vesk::core::attributes::IncludeNVMeSmartHealthLog();
-  bool given = false;
-  const std::string value = command.getPropertyValue(healthLog.getName(), &given);
-  if (given) {
-    if (!vesk::core::equals(value, framework::TRUE_VALUE, true) && !vesk::core::equals(value, framework::FALSE_VALUE, true)) {
-      return makeErrorResult(invalidValueCode, trueOrFalseMessage + healthLog.getName());
-    }
-    veski::addRequestProperty(request, healthLog, value);
+  if (Result error = addTrueOrFalse(request, command, vesk::core::attributes::IncludeNVMeSmartHealthLog(), nullptr)) {
+    return error;
   }
   if (!id.empty()) veski::addRequestProperty(request, vesk::core::attributes::ID(), id);
   return nullptr;
@@ -54,7 +47,7 @@ Result addTypedProperties(XmlObject& request, const ParsedCommand& command) {
     const std::string value = command.getPropertyValue(definition.getName(), &given);
     if (!given) continue;
     if (definition.setValueFromString(value) != vesk::core::KitStatus::completedSuccessfully()) {
-      return makeErrorResult(invalidValueCode, "Invalid " + definition.getName() + " given " + value);
+      return makeErrorResult(refusal::invalidValue, "Invalid " + definition.getName() + " given " + value);
     }
     veski::addRequestProperty(request, definition, value);
   }

@@ -15,6 +15,7 @@ import re
 import sys
 
 from status_catalogue import TableError, write
+from status_catalogue import literal as catalogue_literal
 
 COMMON_OPTIONS = {
     "-help": "framework::HELP_OPTION",
@@ -48,19 +49,8 @@ def unescape(text):
 
 
 def literal(text):
-    out = []
-    for ch in text:
-        if ch in '"\\':
-            out.append("\\" + ch)
-        elif ch == "\n":
-            out.append("\\n")
-        elif ch == "\t":
-            out.append("\\t")
-        elif " " <= ch <= "~":
-            out.append(ch)
-        else:
-            raise TableError("a text holds a character the table must not carry: " + repr(text))
-    return '"' + "".join(out) + '"'
+    """A C string literal of the text; line breaks become \\n, other characters as the catalogues allow."""
+    return '"' + "\\n".join(catalogue_literal(line)[1:-1] for line in text.split("\n")) + '"'
 
 
 def read_dictionary(path):

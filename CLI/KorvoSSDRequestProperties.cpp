@@ -1,4 +1,4 @@
-#include "CLI/KorvoSSDLogOptions.h"
+#include "CLI/KorvoSSDRequestProperties.h"
 
 #include "vesk/core/Attributes.h"
 #include "vesk/core/Strings.h"
@@ -11,7 +11,6 @@ namespace {
 
 constexpr char dataAreaOption[] = "-dataarea";
 constexpr char trueOrFalseMessage[] = "Must specify true|false for the given property: ";
-constexpr std::uint32_t invalidValueCode = 8;
 
 }  // namespace
 
@@ -19,19 +18,29 @@ Result checkTrueOrFalse(const std::string& value, const vesk::core::Attribute& d
   if (vesk::core::equals(value, framework::TRUE_VALUE, true) || vesk::core::equals(value, framework::FALSE_VALUE, true)) {
     return nullptr;
   }
-  return makeErrorResult(invalidValueCode, trueOrFalseMessage + definition.getName());
+  return makeErrorResult(refusal::invalidValue, trueOrFalseMessage + definition.getName());
 }
 
-Result addTrueOrFalse(XmlObject& request, const ParsedCommand& command, const vesk::core::Attribute& definition) {
+Result addTrueOrFalse(XmlObject& request, const ParsedCommand& command, const vesk::core::Attribute& definition,
+                      const char* fallback) {
   bool given = false;
   const std::string value = command.getPropertyValue(definition.getName(), &given);
   if (!given) {
-    vesk::interfaces::veski::addRequestProperty(request, definition, framework::TRUE_VALUE);
+    if (fallback != nullptr) vesk::interfaces::veski::addRequestProperty(request, definition, fallback);
     return nullptr;
   }
   if (Result error = checkTrueOrFalse(value, definition)) return error;
   vesk::interfaces::veski::addRequestProperty(request, definition, value);
   return nullptr;
+}
+
+void addGivenProperties(XmlObject& request, const ParsedCommand& command,
+                        const std::vector<vesk::core::Attribute>& definitions) {
+  for (const vesk::core::Attribute& definition : definitions) {
+    bool given = false;
+    const std::string value = command.getPropertyValue(definition.getName(), &given);
+    if (given) vesk::interfaces::veski::addRequestProperty(request, definition, value);
+  }
 }
 
 void addDataArea(XmlObject& request, const ParsedCommand& command) {
