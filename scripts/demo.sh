@@ -13,19 +13,11 @@ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_
 cmake --build "$out" --parallel "$(nproc)"
 
 tool="$out/CLI/quillon"
-if [[ ! -x "$tool" ]]; then
-  echo "The kit is built; the quillon program is not part of this build yet."
-  exit 0
-fi
 mkdir -p "$out/install"
 # The stand-in features library where the tool looks for an installed one, with the simulator
 # core that it opens from its own folder.
 cp "$out/simulator/Korvo.SSDFeatures.so.3.0.0" "$out/simulator/Korvo.SSDFeatures.simulator.so" "$out/install/"
-commands=("version" "show -system")
-if "$tool" help | grep -- "-korvossd" >/dev/null; then  # grep reads all: no SIGPIPE under pipefail
-  commands+=("show -korvossd")
-fi
-for command in "${commands[@]}"; do
+for command in "version" "show -system" "show -korvossd 0 -sensor" "show -korvossd"; do
   echo "\$ quillon $command"
   # shellcheck disable=SC2086
   "$tool" $command || true
