@@ -70,6 +70,11 @@ Record toRecord(const ptree& node) {
   return out;
 }
 
+std::string recordValue(const Record& record, const std::string& name) {
+  const auto found = record.find(name);
+  return found == record.end() ? std::string() : found->second;
+}
+
 bool PropertyDefinition::belongsTo(const std::string& feature) const {
   return std::find(features.begin(), features.end(), feature) != features.end();
 }

@@ -31,6 +31,9 @@ using Record = std::map<std::string, std::string>;
 // The entries of a document node as name to text.
 Record toRecord(const boost::property_tree::ptree& node);
 
+// The record's entry of that name, "" when it has none.
+std::string recordValue(const Record& record, const std::string& name);
+
 // A simulated drive: its property values by exact name, NVMe namespaces, firmware slots and the
 // operating system's partitions on it as records of dictionary names, and the active slot.
 struct Drive {
@@ -43,6 +46,7 @@ struct Drive {
 
   std::string value(const std::string& name) const;
   std::string serialNumber() const { return value("SerialNumber"); }
+  bool isNVMe() const { return value("ProductProtocol") == "NVMe"; }
 };
 
 class DriveModel {

@@ -42,8 +42,6 @@ constexpr std::uint64_t mostOverwritePasses = 16;  // a pass count of 0 asks for
 
 bool failed(const Status& status) { return status.getCode() != 0; }
 
-bool isNVMe(const Drive& drive) { return drive.value("ProductProtocol") == "NVMe"; }
-
 // Whether the drive reports the capability as missing; one it does not report is there.
 bool lacks(const Drive& drive, const std::string& capability) {
   return vesk::core::equals(drive.value(capability), "false", true);
@@ -145,7 +143,7 @@ Status deleteData(Exchange& exchange, Drive& drive) {
 }
 
 Status formatNamespaces(Exchange& exchange, Drive& drive) {
-  if (!isNVMe(drive)) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
+  if (!drive.isNVMe()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
   const auto secureErase = optionalNumber(exchange, "SecureEraseSetting", "uint8", 0, 2);
   if (!secureErase || (*secureErase == 2 && lacks(drive, "FormatNVMCryptoEraseSupported"))) {
     return FeatureStatus::invalidSettingForSecureErase();
@@ -191,13 +189,13 @@ Status formatNamespaces(Exchange& exchange, Drive& drive) {
 Status sanitizeActionAllowed(const Drive& drive, std::uint64_t action) {
   switch (action) {
     case exitFailureMode:
-      return isNVMe(drive) ? success : FeatureStatus::unsupportedValueForSanitize();
+      return drive.isNVMe() ? success : FeatureStatus::unsupportedValueForSanitize();
     case blockErase:
       return lacks(drive, "SanitizeBlockEraseSupported")
                  ? FeatureStatus::sanitizeBlockEraseNotSupportedOnSelectedDevice()
                  : success;
     case overwrite:
-      return !isNVMe(drive) || lacks(drive, "SanitizeOverwriteSupported")
+      return !drive.isNVMe() || lacks(drive, "SanitizeOverwriteSupported")
                  ? FeatureStatus::sanitizeOverwriteEraseNotSupportedOnThisDevice()
                  : success;
     case cryptoErase:

@@ -119,7 +119,9 @@ bool Exchange::isTrue(const std::string& name) const {
   });
 }
 
-XmlObject& Exchange::output() {
+XmlObject& Exchange::output() { return outputOf(reply); }
+
+XmlObject& outputOf(XmlObject& reply) {
   for (const auto& object : reply.objects) {
     if (object->getAttribute("category") == "Output") return *object;
   }

@@ -50,6 +50,9 @@ class Exchange {
   vesk::core::xml::XmlObject& output();
 };
 
+// The reply root's output object, made on first use.
+vesk::core::xml::XmlObject& outputOf(vesk::core::xml::XmlObject& reply);
+
 // A drive's values of some properties as the attribute list of its output, keyed
 // "Korvo SSD <index>"; a value its type cannot hold is left out.
 std::unique_ptr<vesk::core::xml::XmlObject> attributeList(const std::vector<const PropertyDefinition*>& definitions,

@@ -55,8 +55,6 @@ std::uint64_t fingerprint(const std::string& text) {
   return hash;
 }
 
-bool isNVMe(const Drive& drive) { return drive.value("ProductProtocol") == "NVMe"; }
-
 // One field of a structure: its name in the structure, the value and what it holds.
 void field(XmlObject& structure, const std::string& name, const std::string& value, const std::string& description) {
   appendProperty(structure, name, value).setAttribute("description", description);
@@ -83,11 +81,6 @@ const Record* findNamespace(const Drive& drive, std::uint64_t id) {
     if (namespaceId(space) == id) return &space;
   }
   return nullptr;
-}
-
-std::string recordValue(const Record& record, const std::string& name) {
-  const auto found = record.find(name);
-  return found == record.end() ? std::string() : found->second;
 }
 
 bool isAttached(const Record& space) { return vesk::core::equals(recordValue(space, "Attached"), "true", true); }
@@ -219,10 +212,10 @@ struct IdentifyRequest {
 // One drive's answer to the structures asked for.
 Status identify(XmlObject& output, const Drive& drive, const IdentifyRequest& asked) {
   if (asked.structures.empty()) {
-    isNVMe(drive) ? identifyController(output, drive) : ataIdentify(output, drive);
+    drive.isNVMe() ? identifyController(output, drive) : ataIdentify(output, drive);
     return success;
   }
-  if (!isNVMe(drive)) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
+  if (!drive.isNVMe()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
   const std::uint64_t id = asked.namespaceId;
   const Record* space = findNamespace(drive, id);
   const std::uint64_t supported = numberOr(drive.value("NumberOfNamespacesSupported"), 1);
@@ -308,7 +301,7 @@ bool scanDrive(XmlObject& output, const Drive& drive, const ScanRequest& scan) {
     appendProperty(result, "ReadErrors", "0");
   } else {
     appendProperty(result, "ScanType", "Store logs");
-    appendProperty(result, "LogsCollected", isNVMe(drive) ? "SMART, Identify, Telemetry, Nlog" : "SMART, Identify, Event log");
+    appendProperty(result, "LogsCollected", drive.isNVMe() ? "SMART, Identify, Telemetry, Nlog" : "SMART, Identify, Event log");
     appendProperty(result, "LogFolder", scan.logFolder);
   }
   appendProperty(result, "HealthStatus", healthy ? "Healthy" : "Unhealthy");

@@ -42,8 +42,6 @@ constexpr char controllerTelemetryPending[] = "TelemetryControllerDataAvailable"
 
 const Status success = vesk::core::KitStatus::completedSuccessfully();
 
-bool isNVMe(const Drive& drive) { return drive.value("ProductProtocol") == "NVMe"; }
-
 // Whether a property is absent or "true": the tool sends HostInitiated and RetainAsynchronousEvent
 // with every dump, and a drive takes their absence as true.
 bool trueUnlessFalse(const Exchange& exchange, const std::string& name) {
@@ -70,7 +68,7 @@ Status forEachDrive(Exchange& exchange, bool nvmeOnly, Status (*unsupported)(), 
   XmlObject& output = exchange.output();
   bool served = false;
   for (Drive* drive : exchange.drives) {
-    if (nvmeOnly && !isNVMe(*drive)) {
+    if (nvmeOnly && !drive->isNVMe()) {
       if (exchange.namedDrives) return unsupported();
       continue;
     }

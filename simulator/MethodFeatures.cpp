@@ -133,7 +133,7 @@ Status setSMBusAddress(Exchange& exchange) {
     return statuses::withDetail(FeatureStatus::invalidSMBusAddress(), "the selector must be 0, 1 or 2");
   }
   for (const Drive* drive : exchange.drives) {
-    if (!isNVMe(*drive)) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
+    if (!drive->isNVMe()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
   }
   for (Drive* drive : exchange.drives) {
     drive->values["SMBusAddress"] = std::to_string(address);
@@ -269,8 +269,6 @@ Status showLatencyStatistics(Exchange& exchange) {
 
 }  // namespace
 
-bool isNVMe(const Drive& drive) { return drive.value("ProductProtocol") == "NVMe"; }
-
 bool isTrueValue(const Drive& drive, const std::string& name) {
   return vesk::core::equals(drive.value(name), trueText, true);
 }
@@ -300,11 +298,6 @@ bool readNumber(const std::string& text, std::uint64_t maximum, std::uint64_t& n
 std::uint64_t numberValue(const Drive& drive, const std::string& name, std::uint64_t fallback) {
   std::uint64_t number = 0;
   return readNumber(drive.value(name), UINT64_MAX, number) ? number : fallback;
-}
-
-std::string recordValue(const Record& record, const std::string& name) {
-  const auto found = record.find(name);
-  return found == record.end() ? std::string() : found->second;
 }
 
 std::uint64_t slotNumber(const Record& slot) {

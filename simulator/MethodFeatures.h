@@ -23,7 +23,6 @@ void addSelfTestFeatures(FeatureHandlers& handlers);
 void addNVMeLogFeatures(FeatureHandlers& handlers);
 void addNVMeFeatureCommands(FeatureHandlers& handlers);
 
-bool isNVMe(const Drive& drive);
 bool isTrueValue(const Drive& drive, const std::string& name);
 
 // An operation that changes drives needs them named: "No device selected." otherwise.
@@ -40,8 +39,6 @@ bool readNumber(const std::string& text, std::uint64_t maximum, std::uint64_t& n
 // The drive's value as a number; `fallback` when it has none or it is no number.
 std::uint64_t numberValue(const Drive& drive, const std::string& name, std::uint64_t fallback);
 
-// The record's value of the name, "" when it has none.
-std::string recordValue(const Record& record, const std::string& name);
 // A firmware slot's number, and the drive's active one; 0 when the record or drive holds none.
 std::uint64_t slotNumber(const Record& slot);
 std::uint64_t activeSlot(const Drive& drive);

@@ -132,7 +132,7 @@ Status chooseSlot(const Exchange& exchange, Drive& drive, std::uint64_t& number)
 Status readCommitAction(const Exchange& exchange, const Drive& drive, std::uint64_t fallback, std::uint64_t& action) {
   action = fallback;
   if (!exchange.has("CommitAction")) return success;
-  if (!isNVMe(drive)) {
+  if (!drive.isNVMe()) {
     return statuses::withDetail(FeatureStatus::invalidFirmwareCommitActionValue(), "commit actions are NVMe only");
   }
   if (!readNumber(exchange.value("CommitAction"), activateNow, action)) {
@@ -180,7 +180,7 @@ Status planUpdate(const Exchange& exchange, Drive& drive, Update& update) {
   }
   if (Status slot = chooseSlot(exchange, drive, update.slot); slot.getCode() != 0) return slot;
   // A SATA drive runs what it was given at once.
-  if (Status action = readCommitAction(exchange, drive, isNVMe(drive) ? activateAtReset : activateNow, update.action);
+  if (Status action = readCommitAction(exchange, drive, drive.isNVMe() ? activateAtReset : activateNow, update.action);
       action.getCode() != 0) {
     return action;
   }
@@ -238,7 +238,7 @@ Status activateFirmware(Exchange& exchange) {
   std::uint64_t action = 0;
   for (Drive* drive : exchange.drives) {
     std::uint64_t number = 0;
-    if (!isNVMe(*drive)) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
+    if (!drive->isNVMe()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
     if (!readNumber(exchange.value("FirmwareSlot"), highestSlot, number) || slotRecord(*drive, number) == nullptr) {
       return statuses::withDetail(FeatureStatus::invalidFirmwareSlotValue(), exchange.value("FirmwareSlot"));
     }
@@ -267,7 +267,7 @@ Status activateFirmware(Exchange& exchange) {
 Status resetControllers(Exchange& exchange) {
   if (Status named = requireNamedDrives(exchange); named.getCode() != 0) return named;
   for (const Drive* drive : exchange.drives) {
-    if (!isNVMe(*drive)) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
+    if (!drive->isNVMe()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
   }
   for (Drive* drive : exchange.drives) {
     resetController(*drive);

@@ -188,7 +188,7 @@ Status setFeature(Exchange& exchange, const NVMeFeature& feature) {
 Status runNVMeFeature(Exchange& exchange) {
   if (Status named = requireNamedDrives(exchange); named.getCode() != 0) return named;
   for (const Drive* drive : exchange.drives) {
-    if (!isNVMe(*drive)) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
+    if (!drive->isNVMe()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
     if (Status space = checkNamespace(exchange, *drive); space.getCode() != 0) return space;
   }
   const NVMeFeature* feature = findFeature(exchange.value("FeatureId"));

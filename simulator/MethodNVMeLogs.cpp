@@ -219,7 +219,7 @@ Status readNVMeLog(Exchange& exchange) {
   if (Status selected = selectPages(exchange, pages); selected.getCode() != 0) return selected;
   std::vector<const Drive*> drives;
   for (const Drive* drive : exchange.drives) {
-    if (isNVMe(*drive)) {
+    if (drive->isNVMe()) {
       drives.push_back(drive);
     } else if (exchange.namedDrives) {
       return FeatureStatus::selectedDriveDoesNotSupportThisFeature();

@@ -49,7 +49,7 @@ Status checkStart(const Drive& drive, const TestKind& kind, const std::string& m
     return statuses::withDetail(FeatureStatus::driveSelfTestNotSupported(),
                                 std::string("no ") + kind.name + " self-test");
   }
-  if (mode == "captive" && isNVMe(drive)) {
+  if (mode == "captive" && drive.isNVMe()) {
     return statuses::withDetail(FeatureStatus::invalidParameterSForDriveSelfTestFeature(), "captive mode is ATA only");
   }
   return success;

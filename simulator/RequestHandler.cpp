@@ -1,16 +1,11 @@
 #include "simulator/RequestHandler.h"
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 
 #include "simulator/Document.h"
 #include "simulator/Exchange.h"
 #include "simulator/Statuses.h"
-#include "vesk/core/Attribute.h"
-#include "vesk/core/AttributeMap.h"
-#include "vesk/core/KitStatus.h"
-#include "vesk/core/Strings.h"
 #include "vesk/core/XmlConverter.h"
 
 namespace quillon::simulator {
@@ -19,8 +14,6 @@ namespace {
 
 using vesk::core::Status;
 using vesk::core::xml::XmlObject;
-using vesk::core::xml::XmlProperty;
-namespace FeatureStatus = vesk::core::FeatureStatus;
 namespace JobStatus = vesk::interfaces::veski::JobStatus;
 
 void fillStatus(XmlObject& status, const StatusTexts& texts) {
@@ -37,15 +30,6 @@ void writeStatus(XmlObject& parent, const Status& status) {
 void writeStatus(XmlObject& parent, const StatusTexts& texts) {
   writeStatus(parent, Status());
   fillStatus(*parent.objects.back(), texts);
-}
-
-XmlObject& outputOf(XmlObject& root) {
-  for (const auto& object : root.objects) {
-    if (object->getAttribute("category") == "Output") return *object;
-  }
-  XmlObject& output = appendObject(root, "Output");
-  output.setAttribute("category", "Output");
-  return output;
 }
 
 // Every family's answers; one request feature name and method belongs to one family only.

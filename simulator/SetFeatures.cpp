@@ -174,12 +174,10 @@ Status setChecked(Exchange& exchange) {
   return setCatalogueProperty(exchange);
 }
 
-bool isNVMe(const Drive& drive) { return drive.value("ProductProtocol") == "NVMe"; }
-
 // Clearing the PCIe correctable error counter is a command, not a setting: only "true" asks for it.
 Status clearCounter(Exchange& exchange) {
   if (exchange.drives.size() != 1 || !exchange.namedDrives) return setCatalogueProperty(exchange);
-  if (!isNVMe(*exchange.drives.front())) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
+  if (!exchange.drives.front()->isNVMe()) return FeatureStatus::selectedDriveDoesNotSupportThisFeature();
   const std::string value = exchange.inputProperties->properties.front()->getAttribute("value");
   return vesk::core::equals(value, "true", true) ? success : invalidValue("only true clears the counter");
 }

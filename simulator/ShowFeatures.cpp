@@ -27,8 +27,6 @@ const Status success = vesk::core::KitStatus::completedSuccessfully();
 
 bool sameText(const std::string& a, const std::string& b) { return vesk::core::equals(a, b, true); }
 
-bool isNVMe(const Drive& drive) { return drive.value("ProductProtocol") == "NVMe"; }
-
 std::uint64_t numberOf(const Drive& drive, const std::string& name) {
   return vesk::core::stringToInt<std::uint64_t>(drive.value(name));
 }
@@ -189,13 +187,13 @@ Status answerSmart(const Exchange& exchange, const Drive& drive, XmlObject& outp
       if (wanted.empty() || wanted == attribute.id) appendSmartAttribute(exchange, attribute, drive, *object);
     }
   };
-  if (isNVMe(drive)) {
+  if (drive.isNVMe()) {
     addAll(nvmeAttributes);
   } else {
     addAll(sataAttributes);
   }
   if (!wanted.empty() && object->objects.empty()) return FeatureStatus::invalidPropertySpecified();
-  if (isNVMe(drive) && exchange.isTrue("IncludeNVMeSmartHealthLog")) {
+  if (drive.isNVMe() && exchange.isTrue("IncludeNVMeSmartHealthLog")) {
     std::vector<const PropertyDefinition*> asked;
     std::copy_if(health.begin(), health.end(), std::back_inserter(asked),
                  [&](const PropertyDefinition* definition) { return isAsked(exchange, definition->name); });
