@@ -62,10 +62,6 @@ KorvoSSDFeature& KorvoSSDFeature::getInstance() {
 
 void KorvoSSDFeature::getPaths(std::vector<framework::CommandSpec>& paths) { appendCommandSpecs(paths); }
 
-Result KorvoSSDFeature::notBuiltYet() const {
-  return std::make_unique<framework::NotImplementedErrorResult>(runningCommandId, name);
-}
-
 Result KorvoSSDFeature::run(const framework::CommandSpec& spec, const ParsedCommand& command) {
   CLI_TRACE_SCOPE();
   // The load error is handed out once, instead of running the command.
@@ -73,7 +69,6 @@ Result KorvoSSDFeature::run(const framework::CommandSpec& spec, const ParsedComm
 
   const DispatchEntry* entry = findDispatchEntry(spec.id);
   if (entry == nullptr) return std::make_unique<framework::NotImplementedErrorResult>(spec.id, name);
-  runningCommandId = spec.id;
   const std::string argument = entry->argument;
   switch (entry->handler) {
     case Handler::showFeature: return showFeature(argument, command);

@@ -131,12 +131,8 @@ class KorvoSSDFeature : public framework::FeatureBase {
   Result startScan(const ParsedCommand& command) const;
 
  private:
-  // The answer of a handler that is not built yet.
-  Result notBuiltYet() const;
-
   std::string name;
   std::vector<std::string> hiddenProperties;
-  std::uint32_t runningCommandId = 0;
 };
 
 }  // namespace cli::korvossd

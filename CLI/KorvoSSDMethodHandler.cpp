@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "CLI/KorvoSSDFeature.h"
+#include "CLI/KorvoSSDRequestProperties.h"
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/Attributes.h"
 #include "vesk/core/Strings.h"
@@ -199,9 +200,8 @@ Result addErrorInjectionProperties(XmlObject& request, const ParsedCommand& comm
 }
 
 Result addSMBusProperties(XmlObject& request, const ParsedCommand& command) {
-  return addCheckedProperties(
-      request, command,
-      {{attributes::SMBusAddress, nullptr, "", false}, {attributes::SMBusSelector, nullptr, "", false}});
+  addGivenProperties(request, command, {attributes::SMBusAddress(), attributes::SMBusSelector()});
+  return nullptr;
 }
 
 Result addRecoveryProperties(XmlObject& request, const ParsedCommand& command) {

@@ -1,4 +1,5 @@
 #include "CLI/KorvoSSDFeature.h"
+#include "CLI/KorvoSSDRequestProperties.h"
 
 #include "vesk/core/Attributes.h"
 #include "vesk/core/Strings.h"
@@ -179,12 +180,9 @@ Result KorvoSSDFeature::prepareNVMeAdminCommand(XmlObject& request, const Parsed
   }
   if (outgoing) vocabulary::addRequestProperty(request, attributes::DataOut(), framework::TRUE_VALUE);
 
-  for (const Attribute& definition :
-       {attributes::DWORD10(), attributes::DWORD11(), attributes::DWORD12(), attributes::DWORD13(),
-        attributes::DWORD14(), attributes::DWORD15(), attributes::Timeout(), attributes::TransferBytes()}) {
-    const std::string value = command.getPropertyValue(definition.getName(), &given);
-    if (given) vocabulary::addRequestProperty(request, definition, value);
-  }
+  addGivenProperties(request, command,
+                     {attributes::DWORD10(), attributes::DWORD11(), attributes::DWORD12(), attributes::DWORD13(),
+                      attributes::DWORD14(), attributes::DWORD15(), attributes::Timeout(), attributes::TransferBytes()});
   const std::string inputFile = command.getPropertyValue(attributes::InputDataFile().getName(), &given);
   if (given) {
     if (!outgoing) {

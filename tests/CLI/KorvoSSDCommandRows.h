@@ -30,8 +30,8 @@ struct CommandRows {
   }
 };
 
-// What a command answers while its handler is not built.
-inline std::string notBuiltText(int id) {
+// What the feature answers for an identifier without a handler.
+inline std::string notSupportedText(int id) {
   return "CommandSpecId " + std::to_string(id) + " of Feature KorvoSSD is not supported in the current context.";
 }
 

@@ -257,7 +257,7 @@ TEST(KorvoSSDDispatch, IdentifiersWithoutACaseAreRefused) {
     const auto result = feature.run(spec, {});
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getErrorCode(), 3) << id;
-    EXPECT_EQ(result->outputText(), "Error: " + notBuiltText(static_cast<int>(id))) << id;
+    EXPECT_EQ(result->outputText(), "Error: " + notSupportedText(static_cast<int>(id))) << id;
   }
 }
 
