@@ -14,7 +14,8 @@ import pathlib
 import re
 import sys
 
-from status_catalogue import TableError, write
+from status_catalogue import ESCAPES, TableError, write
+from status_catalogue import unescape as catalogue_unescape
 from status_catalogue import literal as catalogue_literal
 
 COMMON_OPTIONS = {
@@ -34,18 +35,7 @@ LARGEST_ID = 101
 
 
 def unescape(text):
-    out, i = [], 0
-    while i < len(text):
-        if text[i] == "\\":
-            pair = text[i:i + 2]
-            if pair not in ("\\n", "\\t", "\\\\"):
-                raise TableError("unknown escape " + repr(pair))
-            out.append({"\\n": "\n", "\\t": "\t", "\\\\": "\\"}[pair])
-            i += 2
-        else:
-            out.append(text[i])
-            i += 1
-    return "".join(out)
+    return catalogue_unescape(text, dict(ESCAPES, **{"\\n": "\n"}))
 
 
 def literal(text):

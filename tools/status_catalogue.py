@@ -30,14 +30,18 @@ class TableError(Exception):
     pass
 
 
-def unescape(text):
+ESCAPES = {"\\t": "\t", "\\\\": "\\"}
+
+
+def unescape(text, escapes=ESCAPES):
+    """The text with each escape pair of the table (by default \\t and \\\\) replaced."""
     out, i = [], 0
     while i < len(text):
         if text[i] == "\\":
             pair = text[i:i + 2]
-            if pair not in ("\\t", "\\\\"):
+            if pair not in escapes:
                 raise TableError("unknown escape " + repr(pair))
-            out.append("\t" if pair == "\\t" else "\\")
+            out.append(escapes[pair])
             i += 2
         else:
             out.append(text[i])
