@@ -14,44 +14,7 @@ build=$(cd "${1:-"$root/build/release"}" && pwd)
 runs=${2:-200}
 goal=2300000
 show_goal=3000000
-tool="$build/CLI/quillon"
-library="$build/simulator/Korvo.SSDFeatures.so.3.0.0"
-
-for file in "$tool" "$library"; do
-  [[ -e "$file" ]] || { echo "no $file; build it first" >&2; exit 1; }
-done
-command -v valgrind >/dev/null || { echo "valgrind is needed" >&2; exit 1; }
-installation=$(sed -n 's/^QUILLON_INSTALL_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-if [[ "$installation" != "$build"/* ]]; then
-  echo "the installation folder $installation is not inside $build; configure with -DQUILLON_INSTALL_DIR" >&2
-  exit 1
-fi
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-# A fresh installation folder whose configuration names the stand-in.
-rm -rf "$installation"
-mkdir -p "$installation"
-"$tool" set -system KorvoSSDFeaturesPath="$library" >/dev/null
-QUILLON_SIM_CALL_LOG="$scratch/calls.log" "$tool" version >/dev/null
-if ! grep -q "^Load " "$scratch/calls.log"; then
-  echo "the stand-in was not loaded; calls seen:" >&2
-  cat "$scratch/calls.log" >&2
-  exit 1
-fi
-
-instructions() {
-  valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" "$@" >/dev/null 2>"$scratch/valgrind.txt" || true
-  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$scratch/valgrind.txt"
-}
-
-# What the last measured run spent inside the stand-in's entry points that reach its core.
-core_instructions() {
-  callgrind_annotate --inclusive=yes --threshold=100 "$scratch/callgrind.out" 2>/dev/null |
-    awk '/:(SendXMLMessage|ReceiveXMLMessage|EnableLogger|SetLSIPath|Unload) \[.*Korvo\.SSDFeatures/ {
-           gsub(",", "", $1); sum += $1 } END { print sum + 0 }'
-}
+source "$root/bench/standin.sh"
 
 wall_ms() {
   local start end
@@ -80,4 +43,3 @@ verdict() {  # measured, goal, what
 }
 verdict "$tool_instructions" "$goal" "version"
 verdict "$show_own" "$show_goal" "show -korvossd 0 (own)"
-rm -rf "$installation"

@@ -1,14 +1,13 @@
 #include "simulator/JobTable.h"
 
-#include <cstring>
-
 #include "simulator/Statuses.h"
 
 namespace quillon::simulator {
 
-std::uint64_t JobTable::add(std::string reply, ReceiveFault fault, std::int32_t faultStatus) {
+std::uint64_t JobTable::add(std::string reply, ReceiveFault fault, std::int32_t faultStatus,
+                            std::vector<GeneratedText> generated) {
   const std::uint64_t id = nextId++;
-  jobs.emplace(id, Job{std::move(reply), fault, faultStatus});
+  jobs.emplace(id, Job{std::move(reply), std::move(generated), fault, faultStatus});
   return id;
 }
 
@@ -17,7 +16,7 @@ std::int32_t JobTable::receive(std::uint64_t jobId, std::uint8_t* buffer, std::u
   const auto found = jobs.find(jobId);
   if (found == jobs.end()) return statuses::jobNotFoundCode;
   const Job& job = found->second;
-  const std::uint64_t length = job.reply.size();
+  const std::uint64_t length = replyLength(job.reply, job.generated);
 
   switch (job.fault) {
     case ReceiveFault::zeroWithoutBuffer:
@@ -41,7 +40,7 @@ std::int32_t JobTable::receive(std::uint64_t jobId, std::uint8_t* buffer, std::u
     *size = length;
     return statuses::bufferTooSmallCode;
   }
-  std::memcpy(buffer, job.reply.data(), length);
+  writeReply(job.reply, job.generated, buffer);
   *size = length;
   jobs.erase(found);
   return 0;

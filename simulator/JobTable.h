@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "simulator/GeneratedPayload.h"
 #include "simulator/Scenario.h"
 
 namespace quillon::simulator {
@@ -11,7 +13,9 @@ namespace quillon::simulator {
 // Replies waiting for ReceiveXMLMessage, under the job identifiers SendXMLMessage handed out.
 class JobTable {
  public:
-  std::uint64_t add(std::string reply, ReceiveFault fault = ReceiveFault::none, std::int32_t faultStatus = 0);
+  // The reply is the text with the generated payloads' texts in it.
+  std::uint64_t add(std::string reply, ReceiveFault fault = ReceiveFault::none, std::int32_t faultStatus = 0,
+                    std::vector<GeneratedText> generated = {});
 
   // The two-call protocol: without a buffer, or with one smaller than the reply, the size needed
   // and 8; with a buffer large enough, the reply bytes, their count and 0, and the job is done.
@@ -24,6 +28,7 @@ class JobTable {
  private:
   struct Job {
     std::string reply;
+    std::vector<GeneratedText> generated;
     ReceiveFault fault;
     std::int32_t faultStatus;
   };

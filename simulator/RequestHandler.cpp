@@ -106,7 +106,9 @@ void applyFault(XmlObject& root, const FeatureFault& fault) {
   for (const DataObject& data : fault.dataObjects) {
     XmlObject& object = appendObject(output, data.name);
     object.setAttribute("key", data.key);
-    if (data.payload) appendProperty(object, "payload", *data.payload).setAttribute("category", "payload");
+    if (data.payload || data.generated) {
+      appendProperty(object, "payload", data.payload ? *data.payload : generatedPayloadMark).setAttribute("category", "payload");
+    }
     if (data.status) writeStatus(object, *data.status);
   }
 }
@@ -119,6 +121,23 @@ void pad(XmlObject& root, std::size_t size) {
   padding.setAttribute("category", "padding");
   const std::size_t withFill = vesk::core::toXmlString(root).size() + std::string("<Property name=\"Fill\" value=\"\"/>").size();
   appendProperty(padding, "Fill", std::string(size > withFill ? size - withFill : 0, 'A'));
+}
+
+std::vector<GeneratedPayload> generatedPayloads(const FeatureFault* fault) {
+  std::vector<GeneratedPayload> payloads;
+  if (fault == nullptr) return payloads;
+  for (const DataObject& data : fault->dataObjects) {
+    if (data.generated) payloads.push_back(*data.generated);
+  }
+  return payloads;
+}
+
+// Cuts the reply in the middle of its text, generated payloads after the cut included.
+void spoil(Reply& reply) {
+  reply.text = reply.text.substr(0, reply.text.size() / 2) + "<";
+  const auto cut = std::find_if(reply.generated.begin(), reply.generated.end(),
+                                [&](const GeneratedText& part) { return part.offset >= reply.text.size(); });
+  reply.generated.erase(cut, reply.generated.end());
 }
 
 }  // namespace
@@ -141,7 +160,10 @@ Reply RequestHandler::handle(const std::string& requestText) {
     if (fault->receive == ReceiveFault::large) pad(root, fault->replySize);
   }
   reply.text = vesk::core::toXmlString(root);
-  if (reply.receive == ReceiveFault::unparsable) reply.text = reply.text.substr(0, reply.text.size() / 2) + "<";
+  if (!placeGeneratedPayloads(reply.text, generatedPayloads(fault), reply.generated)) {
+    reply.text = statusReply(statuses::withDetail(JobStatus::invalidInput(), "a text of the scenario holds the mark of a generated payload"));
+  }
+  if (reply.receive == ReceiveFault::unparsable) spoil(reply);
   return reply;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "simulator/DriveModel.h"
+#include "simulator/GeneratedPayload.h"
 #include "simulator/Scenario.h"
 #include "vesk/core/Status.h"
 
@@ -10,6 +12,7 @@ namespace quillon::simulator {
 
 struct Reply {
   std::string text;
+  std::vector<GeneratedText> generated;  // made into the text as it is received
   ReceiveFault receive = ReceiveFault::none;
   std::int32_t receiveStatus = 0;
   bool changedDrives = false;  // the state file must be written

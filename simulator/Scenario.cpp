@@ -21,6 +21,8 @@ constexpr std::size_t maximumProperties = 10000;
 constexpr std::size_t maximumValues = 1000000;  // of all drives together
 constexpr std::size_t maximumReplySize = std::size_t(256) << 20;
 constexpr std::size_t maximumFileSize = std::size_t(64) << 20;
+// Its text of 4 GiB is already more than the tool receives.
+constexpr std::uint64_t maximumGeneratedPayload = std::uint64_t(2) << 30;
 
 const std::map<std::string, ReceiveFault> receiveFaults = {
     {"none", ReceiveFault::none},
@@ -49,6 +51,17 @@ std::optional<StatusTexts> statusTexts(const ptree& entry, const char* key) {
   return StatusTexts{node->get("category", ""), node->get("code", ""), node->get("message", "")};
 }
 
+// A payload of "payloadSize" bytes made from "payloadSeed" (0 when absent).
+std::optional<GeneratedPayload> generatedPayload(const ptree& object) {
+  if (!object.get_optional<std::string>("payloadSize")) return std::nullopt;
+  const GeneratedPayload payload{number<std::uint64_t>(object, "payloadSize", 0),
+                                 number<std::uint64_t>(object, "payloadSeed", 0)};
+  if (payload.size > maximumGeneratedPayload) {
+    throw std::runtime_error("payloadSize above " + std::to_string(maximumGeneratedPayload));
+  }
+  return payload;
+}
+
 FeatureFault featureFault(const ptree& entry) {
   FeatureFault fault;
   fault.status = statusTexts(entry, "status");
@@ -65,8 +78,10 @@ FeatureFault featureFault(const ptree& entry) {
   if (const auto list = entry.get_child_optional("dataObjects")) {
     for (const auto& item : *list) {
       const ptree& object = item.second;
-      DataObject data{object.get("name", ""), object.get("key", ""), std::nullopt, statusTexts(object, "status")};
+      DataObject data{object.get("name", ""), object.get("key", ""), std::nullopt, generatedPayload(object),
+                      statusTexts(object, "status")};
       if (const auto payload = object.get_optional<std::string>("payload")) data.payload = *payload;
+      if (data.payload && data.generated) throw std::runtime_error("a data object has payload and payloadSize");
       fault.dataObjects.push_back(std::move(data));
     }
   }

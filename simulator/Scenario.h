@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simulator/DriveModel.h"
+#include "simulator/GeneratedPayload.h"
 
 namespace quillon::simulator {
 
@@ -29,6 +30,7 @@ struct DataObject {
   std::string name;
   std::string key;
   std::optional<std::string> payload;  // written as given: odd lengths and non-hexadecimal text too
+  std::optional<GeneratedPayload> generated;  // instead of payload
   std::optional<StatusTexts> status;
 };
 

@@ -100,11 +100,14 @@ std::int32_t Simulator::send(const char* request, std::uint64_t length, std::uin
   Reply reply = RequestHandler(model, scenario).handle(requestText);
   if (reply.changedDrives && !statePath.empty()) {
     std::string error;
-    if (!saveState(statePath, model, error)) reply.text = statusReply(statuses::withDetail(JobStatus::notInitialized(), error));
+    if (!saveState(statePath, model, error)) {
+      reply.text = statusReply(statuses::withDetail(JobStatus::notInitialized(), error));
+      reply.generated.clear();
+    }
   }
   writeLibraryLog("request of " + std::to_string(length) + " bytes answered with " +
-                  std::to_string(reply.text.size()) + " bytes");
-  *jobId = jobs.add(std::move(reply.text), reply.receive, reply.receiveStatus);
+                  std::to_string(replyLength(reply.text, reply.generated)) + " bytes");
+  *jobId = jobs.add(std::move(reply.text), reply.receive, reply.receiveStatus, std::move(reply.generated));
   return 0;
 }
 
