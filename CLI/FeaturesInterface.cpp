@@ -1,6 +1,7 @@
 #include "CLI/FeaturesInterface.h"
 
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "CLI/cli_system/Configuration.h"
@@ -8,7 +9,6 @@
 #include "vesk/core/File.h"
 #include "vesk/core/Globals.linux.h"
 #include "vesk/core/KitStatus.h"
-#include "vesk/core/Payload.h"
 #include "vesk/core/Strings.h"
 #include "vesk/core/XmlConverter.h"
 #include "vesk/interfaces/cli/cliframework/ErrorResult.h"
@@ -40,6 +40,16 @@ constexpr std::int32_t loadModeAll = 1;
 
 std::unique_ptr<ResultBase> error(std::int32_t code, const std::string& message) {
   return std::make_unique<ErrorResult>(code, message, "");
+}
+
+// A zero-filled buffer of the size; false when there is no memory for it.
+bool allocate(std::string& buffer, std::uint64_t size) {
+  try {
+    buffer.resize(size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 template <class Function>
@@ -167,21 +177,24 @@ std::unique_ptr<ResultBase> FeaturesInterface::receive(std::uint64_t jobId, std:
                                                        vesk::core::Status& replyStatus) {
   if (receiveXmlMessage == nullptr) return error(framework::ErrorCode::genericError, notLoadedMessage);
   const std::int32_t bufferTooSmall = JobStatus::invalidBufferSize().getCode();
-  vesk::core::Payload buffer;
+  // The library writes the reply straight into the text that holds it from then on.
+  std::string buffer;
+  bool allocated = false;
   std::uint64_t size = 0;
-  std::int32_t status = receiveXmlMessage(jobId, buffer.getData(), &size);
+  std::int32_t status = receiveXmlMessage(jobId, nullptr, &size);
   if (status == bufferTooSmall) {
     // A reply beyond what one buffer holds is refused whole, never cut short.
     if (size > std::numeric_limits<std::uint32_t>::max()) {
       return error(framework::ErrorCode::outOfMemory, receiveFailureMessage + vesk::core::toString(status));
     }
-    buffer = vesk::core::Payload(static_cast<std::uint32_t>(size));
-    status = receiveXmlMessage(jobId, buffer.getData(), &size);
+    allocated = allocate(buffer, size);
+    status = allocated ? receiveXmlMessage(jobId, reinterpret_cast<std::uint8_t*>(buffer.data()), &size) : status;
   }
-  if (status != 0 || buffer.getData() == nullptr) {
+  if (status != 0 || !allocated) {
     return error(framework::ErrorCode::outOfMemory, receiveFailureMessage + vesk::core::toString(status));
   }
-  replyText.assign(reinterpret_cast<const char*>(buffer.getData()), std::min<std::uint64_t>(size, buffer.getSize()));
+  buffer.resize(std::min<std::uint64_t>(size, buffer.size()));
+  replyText = std::move(buffer);
   // Read whole, built only as deep as the status lies: the converter reads the reply again.
   const auto reply = vesk::core::XmlConverter::toXml(replyText, replyStatusDepth);
   if (!reply) return error(framework::ErrorCode::notSupported, unreadableReplyMessage);

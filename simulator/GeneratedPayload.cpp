@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace quillon::simulator {
 
@@ -18,32 +19,37 @@ std::uint64_t wordAt(std::uint64_t seed, std::uint64_t index) {
   return z ^ (z >> 31);
 }
 
-template <class Sink>
-void eachByte(const GeneratedPayload& payload, Sink sink) {
-  for (std::uint64_t index = 0; index * 8 < payload.size; ++index) {
+constexpr char digits[] = "0123456789ABCDEF";
+
+// The payload's text, upper-case as the kit writes payloads: four digits per two bytes from a
+// table, since the benchmarks time this too.
+void writeHex(const GeneratedPayload& payload, std::uint8_t* out) {
+  static const std::vector<std::array<char, 4>> quads = [] {
+    std::vector<std::array<char, 4>> made(1 << 16);
+    for (std::size_t pair = 0; pair < made.size(); ++pair) {
+      made[pair] = {digits[pair >> 4 & 0xF], digits[pair & 0xF], digits[pair >> 12], digits[pair >> 8 & 0xF]};
+    }
+    return made;
+  }();
+  const std::uint64_t words = payload.size / 8;
+  for (std::uint64_t index = 0; index < words; ++index) {
     std::uint64_t word = wordAt(payload.seed, index);
-    const std::uint64_t count = std::min<std::uint64_t>(8, payload.size - index * 8);
-    for (std::uint64_t byte = 0; byte < count; ++byte, word >>= 8) sink(static_cast<std::uint8_t>(word));
+    for (int quarter = 0; quarter < 4; ++quarter, word >>= 16, out += 4) std::memcpy(out, quads[word & 0xFFFF].data(), 4);
+  }
+  std::uint64_t last = wordAt(payload.seed, words);
+  for (std::uint64_t byte = words * 8; byte < payload.size; ++byte, last >>= 8) {
+    *out++ = static_cast<std::uint8_t>(digits[last >> 4 & 0xF]);
+    *out++ = static_cast<std::uint8_t>(digits[last & 0xF]);
   }
 }
-
-// The two upper-case digits of every byte value, as the kit writes payloads.
-const std::array<char, 512> digitPairs = [] {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<char, 512> pairs{};
-  for (std::size_t value = 0; value < 256; ++value) {
-    pairs[2 * value] = digits[value >> 4];
-    pairs[2 * value + 1] = digits[value & 0x0F];
-  }
-  return pairs;
-}();
 
 }  // namespace
 
 std::vector<std::uint8_t> generatedBytes(const GeneratedPayload& payload) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(payload.size);
-  eachByte(payload, [&](std::uint8_t byte) { bytes.push_back(byte); });
+  std::vector<std::uint8_t> bytes(payload.size);
+  for (std::uint64_t byte = 0; byte < payload.size; ++byte) {
+    bytes[byte] = static_cast<std::uint8_t>(wordAt(payload.seed, byte / 8) >> (byte % 8 * 8));
+  }
   return bytes;
 }
 
@@ -77,10 +83,8 @@ void writeReply(const std::string& text, const std::vector<GeneratedText>& gener
   std::size_t from = 0;
   for (const GeneratedText& part : generated) {
     out = std::copy(text.begin() + from, text.begin() + part.offset, out);
-    eachByte(part.payload, [&](std::uint8_t byte) {
-      std::memcpy(out, &digitPairs[2 * byte], 2);
-      out += 2;
-    });
+    writeHex(part.payload, out);
+    out += 2 * part.payload.size;
     from = part.offset;
   }
   std::copy(text.begin() + from, text.end(), out);

@@ -2,8 +2,10 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/File.h"
@@ -38,8 +40,10 @@ struct Outcome {
   std::int32_t code;
 };
 
-// Writes one data object's content to the path and tells how that went.
-using ContentWriter = std::function<Outcome(const XmlObject& data, const std::string& path)>;
+// Writes one data object's content to the path and tells how that went; the payloads' texts lie
+// where the reply's reading left them.
+using ContentWriter =
+    std::function<Outcome(const XmlObject& data, const vesk::core::PayloadTexts& payloads, const std::string& path)>;
 
 const XmlObject* outputObject(const vesk::core::xml::XmlElement& reply) {
   const auto* root = dynamic_cast<const XmlObject*>(&reply);
@@ -89,19 +93,26 @@ const XmlProperty* payloadProperty(const XmlObject& data) {
   return nullptr;
 }
 
-// Two hexadecimal digits per byte and nothing else; any other text gives no bytes at all.
-std::optional<vesk::core::Payload> decodePayload(const std::string& text) {
-  const bool wholeBytes = text.size() % 2 == 0 && std::all_of(text.begin(), text.end(), [](char c) {
-                            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-                          });
-  if (!wholeBytes) return std::nullopt;
-  return vesk::core::hexToPayload(text, "");
+// Two hexadecimal digits per byte and nothing else, decoded from the text where it lies; any other
+// text gives no bytes at all. Without memory for the bytes, the Payload is empty.
+std::optional<vesk::core::Payload> decodePayload(std::string_view text) {
+  if (text.size() % 2 != 0 || text.size() / 2 > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  vesk::core::Payload bytes(static_cast<std::uint32_t>(text.size() / 2));
+  if (bytes.getData() == nullptr) return bytes;
+  if (!vesk::core::decodeHexPairs(text, bytes.getData())) return std::nullopt;
+  return bytes;
 }
 
-Outcome writePayload(const XmlObject& data, const std::string& path) {
+// The payload's text: "" when the Property has no value.
+std::string_view payloadText(const XmlProperty& payload, const vesk::core::PayloadTexts& payloads) {
+  const auto found = payloads.find(&payload);
+  return found == payloads.end() ? std::string_view() : found->second;
+}
+
+Outcome writePayload(const XmlObject& data, const vesk::core::PayloadTexts& payloads, const std::string& path) {
   const XmlProperty* payload = payloadProperty(data);
   if (payload == nullptr) return errorOutcome(baseName(data), missingPayloadCode, "No Payload data found");
-  const auto bytes = decodePayload(payload->getAttribute(xmlNames::value));
+  const auto bytes = decodePayload(payloadText(*payload, payloads));
   if (!bytes) {
     return errorOutcome(baseName(data), notWrittenCode,
                         "Failed to write " + data.getAttribute(xmlNames::name) + " data to " + path +
@@ -120,7 +131,8 @@ std::unique_ptr<ObjectResult> failedResult(std::int32_t code, const std::string&
 
 std::unique_ptr<ObjectResult> writeDataFiles(const std::string& replyText, std::string& destination,
                                              const char* extension, const ContentWriter& write) {
-  const auto reply = vesk::core::XmlConverter::toXml(replyText);
+  vesk::core::PayloadTexts payloads;
+  const auto reply = vesk::core::XmlConverter::toXml(replyText, payloads);
   if (!reply) return failedResult(failedStatusCode, unreadableReplyMessage);
   auto result = std::make_unique<ObjectResult>();
   const XmlObject* output = outputObject(*reply);
@@ -134,7 +146,7 @@ std::unique_ptr<ObjectResult> writeDataFiles(const std::string& replyText, std::
   for (const auto& data : output->objects) {
     if (!destinationGiven) destination = defaultFileName(baseName(*data), extension);
     const std::optional<Outcome> failed = failedStatus(*data);
-    const Outcome outcome = failed ? *failed : write(*data, destination);
+    const Outcome outcome = failed ? *failed : write(*data, payloads, destination);
     result->insert(outcome.key, outcome.text);
     // A later success never hides an earlier failure.
     if (result->getErrorCode() == framework::ErrorCode::success) result->setErrorCode(outcome.code);
@@ -153,7 +165,8 @@ std::unique_ptr<ObjectResult> ReplyConverter::writePayloadData(const std::vector
 std::unique_ptr<ObjectResult> ReplyConverter::writeTextData(const std::vector<std::string>& hiddenProperties,
                                                             const std::string& replyText, std::string& destination) {
   std::optional<std::string> text;  // the same rendering for every data object, made once
-  return writeDataFiles(replyText, destination, textExtension, [&](const XmlObject& data, const std::string& path) {
+  return writeDataFiles(replyText, destination, textExtension,
+                        [&](const XmlObject& data, const vesk::core::PayloadTexts&, const std::string& path) {
     if (!text) {
       ObjectResult::setTab(true);
       text = toResult(hiddenProperties, replyText)->outputText();

@@ -12,6 +12,7 @@
 #include "CLI/KorvoSSDCommandRows.h"
 #include "CLI/KorvoSSDFeature.h"
 #include "simulator/DriveModel.h"
+#include "simulator/GeneratedPayload.h"
 #include "simulator/LogImages.h"
 #include "support/ChildProcess.h"
 
@@ -252,6 +253,17 @@ TEST_F(LogCommand, APayloadThatIsNotWholeBytesLeavesTheExistingFileAlone) {
         << dumped.out;
     EXPECT_EQ(readWork("eventlog_old.bin"), std::string("saved\0log", 9)) << payload;
   }
+}
+
+// A payload of megabytes, read where it lies in the reply, also beside a reply text that spells
+// something with references.
+TEST_F(LogCommand, ALargePayloadReachesItsFileWhole) {
+  useScenario(dataObjectsScenario("Nlog", R"({"name": "nlog", "key": "large", "payloadSize": 3000001, "payloadSeed": 9},
+                                             {"name": "nlog", "key": "A&B", "payload": "41"})"));
+  const ProgramRun dumped = run("dump -korvossd 0 -nlog");
+  EXPECT_EQ(dumped.status, 0) << dumped.out;
+  EXPECT_EQ(readWork("nlog_large.bin"), text(simulator::generatedBytes({3000001, 9})));
+  EXPECT_EQ(readWork("nlog_A&B.bin"), "A");
 }
 
 TEST_F(LogCommand, ADestinationForSeveralDataObjectsWritesNothing) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vesk/core/Strings.h"
+
 namespace quillon::simulator {
 namespace {
 
@@ -82,6 +84,19 @@ TEST(JobTable, KeepsEachReplyUnderItsOwnIdentifier) {
   size = buffer.size();
   ASSERT_EQ(jobs.receive(first, reinterpret_cast<std::uint8_t*>(buffer.data()), &size), 0);
   EXPECT_EQ(buffer.substr(0, size), "first");
+}
+
+TEST(JobTable, WritesGeneratedPayloadsIntoTheReply) {
+  JobTable jobs;
+  const std::uint64_t id = jobs.add("<a v=\"\"/><b v=\"\"/>", ReceiveFault::none, 0, {{6, {3, 5}}, {15, {1, 5}}});
+  std::uint64_t size = 0;
+  ASSERT_EQ(jobs.receive(id, nullptr, &size), 8);
+  ASSERT_EQ(size, 18u + 6 + 2);
+  std::string buffer(size, '\0');
+  ASSERT_EQ(jobs.receive(id, reinterpret_cast<std::uint8_t*>(buffer.data()), &size), 0);
+  const std::string first = vesk::core::bytesToHex(generatedBytes({3, 5}).data(), 3);
+  EXPECT_EQ(buffer, "<a v=\"" + first + "\"/><b v=\"" + first.substr(0, 2) + "\"/>")
+      << "the same seed begins with the same bytes";
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "simulator/RequestHandler.h"
 #include "simulator/SimulatorTestSupport.h"
 #include "support/TempDir.h"
+#include "vesk/core/Strings.h"
 
 namespace quillon::simulator {
 namespace {
@@ -85,6 +87,38 @@ TEST_F(Faults, WritesDataObjectsAsGiven) {
   EXPECT_EQ(test::propertiesOf(*objects[4]->objects.front()).at("Code"), "4");
 }
 
+TEST_F(Faults, GeneratesPayloadsOfAGivenSizeAsTheReplyIsWritten) {
+  use(R"({"features": {"Nlog": {"dataObjects": [
+           {"name": "big", "key": "1", "payloadSize": 1001, "payloadSeed": 7},
+           {"name": "small", "key": "2", "payload": "AB"},
+           {"name": "empty", "key": "3", "payloadSize": "0"}]}}})");
+  const Reply reply = answer("Nlog", "Method");
+  ASSERT_EQ(reply.generated.size(), 2u);
+  EXPECT_EQ(reply.text.find(generatedPayloadMark), std::string::npos);
+  std::string whole(replyLength(reply.text, reply.generated), '\0');
+  writeReply(reply.text, reply.generated, reinterpret_cast<std::uint8_t*>(whole.data()));
+  const auto parsed = parseReply(whole);
+  ASSERT_NE(parsed.output, nullptr);
+  const auto& objects = parsed.output->objects;
+  ASSERT_EQ(objects.size(), 4u);
+  const std::vector<std::uint8_t> bytes = generatedBytes({1001, 7});
+  EXPECT_EQ(bytes.size(), 1001u);
+  EXPECT_EQ(objects[1]->properties.front()->getAttribute("value"), vesk::core::bytesToHex(bytes.data(), 1001));
+  EXPECT_EQ(objects[1]->properties.front()->getAttribute("category"), "payload");
+  EXPECT_EQ(objects[2]->properties.front()->getAttribute("value"), "AB");
+  EXPECT_EQ(objects[3]->properties.front()->getAttribute("value"), "");
+  EXPECT_NE(generatedBytes({8, 1}), generatedBytes({8, 2}));
+}
+
+TEST_F(Faults, RefusesAScenarioTextThatHoldsTheMarkOfAGeneratedPayload) {
+  use(R"({"features": {"Nlog": {"dataObjects": [{"name": "x", "key": "1", "payload": "\u0001generated payload\u0001"}]}}})");
+  const Reply reply = answer("Nlog", "Method");
+  EXPECT_TRUE(reply.generated.empty());
+  const auto parsed = parseReply(reply.text);
+  EXPECT_NE(parsed.code, "0");
+  EXPECT_NE(parsed.message.find("mark of a generated payload"), std::string::npos) << parsed.message;
+}
+
 TEST_F(Faults, MatchesTheExactFeatureBeforeTheWildcard) {
   use(R"({"features": {"*": {"status": {"category": "11", "code": "9", "message": "Blocked"}},
                        "SMART": {"healthScanStatusCode": "1"}}})");
@@ -144,6 +178,12 @@ INSTANTIATE_TEST_SUITE_P(Files, ScenarioFile,
                                                      R"({"features": {"SMART": {"receive": "large",
                                                                                 "replySize": 1000000000000}}})"},
                                          BadScenario{"NegativeReplySize", R"({"features": {"*": {"replySize": -1}}})"},
+                                         BadScenario{"PayloadTooLarge", R"({"features": {"Nlog": {"dataObjects": [
+                                                                          {"payloadSize": 3000000000}]}}})"},
+                                         BadScenario{"PayloadSizeNotANumber", R"({"features": {"Nlog": {"dataObjects": [
+                                                                                {"payloadSize": "big"}]}}})"},
+                                         BadScenario{"PayloadTwice", R"({"features": {"Nlog": {"dataObjects": [
+                                                                       {"payload": "00", "payloadSize": 1}]}}})"},
                                          BadScenario{"Truncated", R"({"features": {"SMART": {"status": {"code")"},
                                          BadScenario{"DeeplyNested", R"({"features": )" + std::string(100000, '[')}),
                          [](const testing::TestParamInfo<BadScenario>& info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 // letters only; every other byte compares as itself.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -180,7 +182,7 @@ constexpr bool isIntegerType = std::is_integral_v<T> && !std::is_same_v<T, bool>
 
 inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
-inline int digitValue(char c) {
+constexpr int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -521,7 +523,40 @@ inline void appendHexByte(std::string& text, std::uint8_t byte) {
   text += digits[byte >> 4];
   text += digits[byte & 0x0F];
 }
+
+// Each byte's value as the first or second digit of a pair: the digit's bits in place, or 0x100
+// for a byte that is no hexadecimal digit.
+template <int Shift>
+constexpr std::array<std::uint16_t, 256> hexDigitTable() {
+  std::array<std::uint16_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const int value = digitValue(static_cast<char>(c));
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(value < 0 ? 0x100 : value << Shift);
+  }
+  return table;
+}
+inline constexpr std::array<std::uint16_t, 256> hexHighDigits = hexDigitTable<4>();
+inline constexpr std::array<std::uint16_t, 256> hexLowDigits = hexDigitTable<0>();
+
+inline std::uint16_t hexPairValue(const char* pair) {
+  return hexHighDigits[static_cast<unsigned char>(pair[0])] | hexLowDigits[static_cast<unsigned char>(pair[1])];
+}
 }  // namespace detail
+
+// Decodes the text's pairs of hexadecimal digits (size / 2 of them; an odd last digit is not
+// read) into as many bytes, in one pass of two table look-ups per byte. False when some pair is
+// not two digits; its byte is then undefined.
+inline bool decodeHexPairs(std::string_view text, std::uint8_t* bytes) {
+  const std::size_t count = text.size() / 2;
+  const char* pair = text.data();
+  std::uint16_t seen = 0;  // 0x100 once a pair held another byte
+  for (std::size_t k = 0; k < count; ++k, pair += 2) {
+    const std::uint16_t value = detail::hexPairValue(pair);
+    seen |= value;
+    bytes[k] = static_cast<std::uint8_t>(value);
+  }
+  return seen < 0x100;
+}
 
 // Two upper-case digits per byte, high half first, no separators.
 inline std::string bytesToHex(const std::uint8_t* data, std::uint32_t size) {
@@ -577,6 +612,17 @@ inline std::string hexDump(const Payload& payload, std::uint32_t bytesPerLine) {
   return hexDump(payload.getData(), payload.getSize(), bytesPerLine);
 }
 
+namespace detail {
+// Every pair of the text as its byte; a pair that is not two digits as hexToInt reads it ("0x" as
+// 0, anything else as 0xFF, logged).
+inline void decodeHexBytes(const std::string& text, std::uint8_t* bytes) {
+  if (decodeHexPairs(text, bytes)) return;
+  for (std::size_t k = 0; 2 * k + 1 < text.size(); ++k) {
+    if (hexPairValue(&text[2 * k]) >= 0x100) bytes[k] = hexToInt<std::uint8_t>(text.substr(2 * k, 2));
+  }
+}
+}  // namespace detail
+
 // The bytes spelt by pairs of digits, after every separator is removed; an odd count of digits
 // gives an empty Payload, and a pair that is not hexadecimal the byte 0xFF (logged).
 inline Payload hexToPayload(std::string text, const std::string& separator) {
@@ -584,10 +630,7 @@ inline Payload hexToPayload(std::string text, const std::string& separator) {
   const std::size_t count = text.size() / 2;
   if (text.size() % 2 != 0 || count > std::numeric_limits<std::uint32_t>::max()) return Payload();
   Payload payload(static_cast<std::uint32_t>(count));
-  std::uint8_t* bytes = payload.getData();
-  for (std::uint32_t k = 0; k < payload.getSize(); ++k) {
-    bytes[k] = hexToInt<std::uint8_t>(text.substr(2 * std::size_t{k}, 2));
-  }
+  if (payload.getData() != nullptr) detail::decodeHexBytes(text, payload.getData());
   return payload;
 }
 
@@ -600,8 +643,7 @@ inline std::int32_t hexToBuffer(std::uint8_t* destination, std::uint64_t destina
   if (destination == nullptr) destinationSize = 0;
   if (destinationSize < count) return 1;
   memZero(destination, destinationSize);
-  std::uint8_t* first = destination + (destinationSize - count);
-  for (std::uint64_t k = 0; k < count; ++k) first[k] = hexToInt<std::uint8_t>(text.substr(2 * k, 2));
+  detail::decodeHexBytes(text, destination + (destinationSize - count));
   return 0;
 }
 

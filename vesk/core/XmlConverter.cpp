@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
-#include <tuple>
+#include <string_view>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -295,35 +296,202 @@ bool setValueFromXmlText(Attribute& attribute, const std::string& type, const st
 
 namespace rapidxml = boost::property_tree::detail::rapidxml;
 
-// The flags with which the property tree's reader parses when told to trim white space.
-constexpr int parseFlags = rapidxml::parse_normalize_whitespace | rapidxml::parse_trim_whitespace |
-                           rapidxml::parse_comment_nodes;
+// The property tree's reader parses a copy of the text with white space trimmed and normalised and
+// references expanded, writing into the copy. Read in place, the parser is kept from writing: no
+// terminators, no expansion, no white-space changes (those touch only text content, which no
+// element keeps). It then accepts the same texts and finds the same elements and attributes; the
+// references are left to expandReferences, which also refuses what the parser refuses.
+constexpr int inPlaceFlags =
+    rapidxml::parse_no_string_terminators | rapidxml::parse_no_entity_translation | rapidxml::parse_comment_nodes;
+
+// A quoted value runs to its quote or the end of the text, as the parser's tables say, found with
+// one library search instead of a test of every character: payloads are hundreds of megabytes.
+char* skipToQuote(char* text, char quote) {
+  char* found = std::strchr(text, quote);
+  return found != nullptr ? found : text + std::strlen(text);
+}
+
+}  // namespace
+}  // namespace vesk::core
+
+// The in-place reading's skips over attribute values (the parser skips them, without expanding,
+// with exactly these arguments), specialised; nothing else parses with its flags.
+namespace boost::property_tree::detail::rapidxml {
+template <>
+template <>
+inline void xml_document<char>::skip<xml_document<char>::attribute_value_pred<'"'>, vesk::core::inPlaceFlags>(
+    char*& text) {
+  text = vesk::core::skipToQuote(text, '"');
+}
+template <>
+template <>
+inline void xml_document<char>::skip<xml_document<char>::attribute_value_pred<'\''>, vesk::core::inPlaceFlags>(
+    char*& text) {
+  text = vesk::core::skipToQuote(text, '\'');
+}
+}  // namespace boost::property_tree::detail::rapidxml
+
+namespace vesk::core {
+namespace {
+
+using ParserTables = rapidxml::internal::lookup_tables<0>;
+
+struct NamedReference {
+  const char* name;  // after the "&", with the ";"
+  char character;
+};
+constexpr NamedReference namedReferences[] = {{"amp;", '&'}, {"apos;", '\''}, {"quot;", '"'}, {"gt;", '>'}, {"lt;", '<'}};
+
+// A numeric reference's character as the parser writes it: UTF-8, up to U+10FFFF.
+void appendCodePoint(unsigned long code, std::string& out) {
+  if (code >= 0x110000) throw rapidxml::parse_error("invalid numeric character entity", nullptr);
+  const int length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  constexpr unsigned char leads[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  char bytes[4];
+  for (int i = length - 1; i > 0; --i, code >>= 6) bytes[i] = static_cast<char>(0x80 | (code & 0x3F));
+  bytes[0] = static_cast<char>(leads[length] | code);
+  out.append(bytes, static_cast<std::size_t>(length));
+}
+
+// After "&#": decimal digits, or "x" and hexadecimal ones, read with the parser's digit table (which
+// gives the letters a to f their values in both, and lets the code wrap), then ";".
+const char* numericReference(const char* p, std::string& out) {
+  const unsigned long base = *p == 'x' ? 16 : 10;
+  if (base == 16) ++p;
+  unsigned long code = 0;
+  for (unsigned char digit; (digit = ParserTables::lookup_digits[static_cast<unsigned char>(*p)]) != 0xFF; ++p) {
+    code = code * base + digit;
+  }
+  appendCodePoint(code, out);
+  if (*p != ';') throw rapidxml::parse_error("expected ;", nullptr);
+  return p + 1;
+}
+
+// The characters from p to stop (an attribute value's closing quote, or the "<" after text) as the
+// parser expands them: the five named references and the numeric ones become their characters,
+// any other "&" stays as it stands.
+std::string expandReferences(const char* p, const char* stop) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(stop - p));
+  while (p < stop) {
+    const auto* ampersand = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(stop - p)));
+    if (ampersand == nullptr) ampersand = stop;
+    out.append(p, ampersand);
+    p = ampersand;
+    if (p == stop) break;
+    if (p[1] == '#') {
+      p = numericReference(p + 2, out);
+      continue;
+    }
+    const auto* named = std::find_if(std::begin(namedReferences), std::end(namedReferences), [p](const NamedReference& r) {
+      return std::strncmp(p + 1, r.name, std::strlen(r.name)) == 0;
+    });
+    if (named == std::end(namedReferences)) {
+      out += *p++;
+    } else {
+      out += named->character;
+      p += 1 + std::strlen(named->name);
+    }
+  }
+  return out;
+}
+
+bool holdsReference(const char* text, std::size_t size) { return std::memchr(text, '&', size) != nullptr; }
+
+// Expands every reference of the document once, as the parser would have, so that a text it
+// refuses is refused: in the attribute values and the text of every element, kept or not.
+void checkReferences(const rapidxml::xml_node<char>& node) {
+  for (const auto* attribute = node.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
+    if (holdsReference(attribute->value(), attribute->value_size())) {
+      expandReferences(attribute->value(), attribute->value() + attribute->value_size());
+    }
+  }
+  for (const auto* child = node.first_node(); child != nullptr; child = child->next_sibling()) {
+    if (child->type() == rapidxml::node_element) checkReferences(*child);
+    if (child->type() == rapidxml::node_data && holdsReference(child->value(), child->value_size())) {
+      expandReferences(child->value(), child->value() + child->value_size());
+    }
+  }
+}
+
+// How a document is read: whether its text holds references at all, and where the payload values
+// left in the text go (null: none is left).
+struct Reading {
+  bool references = false;
+  PayloadTexts* payloads = nullptr;
+};
+
+// An attribute's value as the parser would have left it.
+std::string valueOf(const rapidxml::xml_attribute<char>& attribute, const Reading& reading) {
+  const char* value = attribute.value();
+  const std::size_t size = attribute.value_size();
+  if (reading.references && holdsReference(value, size)) return expandReferences(value, value + size);
+  return std::string(value, size);
+}
+
+bool named(const rapidxml::xml_base<char>& node, const char* name) {
+  return node.name_size() == std::strlen(name) && std::memcmp(node.name(), name, node.name_size()) == 0;
+}
+
+// Whether a Property's (last) "category" is "payload", case ignored.
+bool isPayload(const rapidxml::xml_node<char>& property, const Reading& reading) {
+  std::string category;
+  for (const auto* attribute = property.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
+    if (named(*attribute, XmlVocabulary::category)) category = valueOf(*attribute, reading);
+  }
+  return equals(category, XmlVocabulary::payload, true);
+}
+
+// The attributes in document order, a repeated name keeping its last value; with payload set, a
+// "value" that the text holds as it is stays there and goes into the reading's payloads.
+void readAttributes(const rapidxml::xml_node<char>& node, xml::XmlElement& element, const Reading& reading,
+                    bool payload) {
+  auto& attributes = element.attributes;
+  std::optional<std::string_view> inPlace;
+  for (const auto* attribute = node.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
+    if (payload && named(*attribute, XmlVocabulary::value)) {
+      inPlace.reset();
+      if (!(reading.references && holdsReference(attribute->value(), attribute->value_size()))) {
+        inPlace.emplace(attribute->value(), attribute->value_size());
+        attributes.erase(XmlVocabulary::value);
+        continue;
+      }
+    }
+    // Writers put the names in order, so the end is the place to insert.
+    std::string value = valueOf(*attribute, reading);
+    const std::size_t held = attributes.size();
+    const auto placed = attributes.try_emplace(attributes.end(), std::string(attribute->name(), attribute->name_size()),
+                                               std::move(value));
+    if (attributes.size() == held) placed->second = std::move(value);  // try_emplace left it alone
+  }
+  if (!payload) return;
+  const auto copied = attributes.find(XmlVocabulary::value);
+  if (inPlace) {
+    (*reading.payloads)[&element] = *inPlace;
+  } else if (copied != attributes.end()) {
+    (*reading.payloads)[&element] = copied->second;
+  }
+}
 
 // The element for one parsed element node, as createElement makes it from the property tree of
-// the same node: the attributes in document order (a repeated name keeps its last value), then the
-// element children of the container kinds. Text, sections and comments inside are no elements.
-// Containers are built down to `levels` levels, this one the first, each with its Properties.
-std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node, std::size_t levels) {
+// the same node: the attributes, then the element children of the container kinds. Text, sections
+// and comments inside are no elements. Containers are built down to `levels` levels, this one the
+// first, each with its Properties.
+std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node, std::size_t levels,
+                                           const Reading& reading) {
   const std::string name(node.name(), node.name_size());
   std::unique_ptr<xml::XmlElement> element = newElement(name);
   if (!element) return nullptr;
-  auto& attributes = element->attributes;
-  for (const auto* attribute = node.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
-    // Writers put the names in order, so the end is the place to insert; a repeated name keeps
-    // the last value.
-    const std::size_t held = attributes.size();
-    const auto placed = attributes.emplace_hint(
-        attributes.end(), std::piecewise_construct, std::forward_as_tuple(attribute->name(), attribute->name_size()),
-        std::forward_as_tuple(attribute->value(), attribute->value_size()));
-    if (attributes.size() == held) placed->second.assign(attribute->value(), attribute->value_size());
-  }
-  if (name == xml::XmlProperty::elementName) return element;
+  const bool property = name == xml::XmlProperty::elementName;
+  readAttributes(node, *element, reading, property && reading.payloads != nullptr && isPayload(node, reading));
+  if (property) return element;
   for (const auto* child = node.first_node(); child != nullptr; child = child->next_sibling()) {
     if (child->type() != rapidxml::node_element) continue;
-    const bool property = child->name_size() == std::strlen(xml::XmlProperty::elementName) &&
-                          std::memcmp(child->name(), xml::XmlProperty::elementName, child->name_size()) == 0;
-    if (!property && levels <= 1) continue;
-    if (auto childElement = elementOf(*child, property ? 1 : levels - 1)) addChild(*element, std::move(childElement));
+    const bool childProperty = named(*child, xml::XmlProperty::elementName);
+    if (!childProperty && levels <= 1) continue;
+    if (auto childElement = elementOf(*child, childProperty ? 1 : levels - 1, reading)) {
+      addChild(*element, std::move(childElement));
+    }
   }
   return element;
 }
@@ -344,30 +512,38 @@ std::unique_ptr<xml::XmlElement> readDocument(const std::string& text, Read read
   }
 }
 
+// The root of the document read in place (see inPlaceFlags), built down to levels; the text is
+// read up to its first zero byte, as the property tree's reader reads it.
+std::unique_ptr<xml::XmlElement> readInPlace(const std::string& text, std::size_t levels, PayloadTexts* payloads) {
+  return readDocument(text, [&]() -> std::unique_ptr<xml::XmlElement> {
+    rapidxml::xml_document<char> document;
+    document.parse<inPlaceFlags>(const_cast<char*>(text.c_str()));  // the flags keep it from writing
+    const Reading reading{text.find('&') != std::string::npos, payloads};
+    if (reading.references) checkReferences(document);
+    // The first top-level node that the property tree keeps: an element, or a comment (no root).
+    for (const auto* node = document.first_node(); node != nullptr; node = node->next_sibling()) {
+      if (node->type() == rapidxml::node_element) return elementOf(*node, std::max<std::size_t>(levels, 1), reading);
+      if (node->type() == rapidxml::node_comment) return nullptr;
+    }
+    return nullptr;
+  });
+}
+
 }  // namespace
 
-// The parser is the property tree's own, with its flags, so both readers accept the same texts;
-// the tree is built from the parsed nodes directly, which saves the property tree's copies. The
-// text is read up to its first zero byte, as the property tree's reader reads it.
+// The parser is the property tree's own, so both readers accept the same texts; the tree is built
+// from the parsed nodes directly, which saves the property tree's copies and the copy of the text.
 std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text) {
   return toXml(text, std::numeric_limits<std::size_t>::max());
 }
 
 std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text, std::size_t depth) {
-  return readDocument(text, [&]() -> std::unique_ptr<xml::XmlElement> {
-    std::vector<char> buffer;
-    buffer.reserve(text.size() + 1);
-    buffer.assign(text.begin(), text.end());
-    buffer.push_back('\0');
-    rapidxml::xml_document<char> document;
-    document.parse<parseFlags>(buffer.data());
-    // The first top-level node that the property tree keeps: an element, or a comment (no root).
-    for (const auto* node = document.first_node(); node != nullptr; node = node->next_sibling()) {
-      if (node->type() == rapidxml::node_element) return elementOf(*node, std::max<std::size_t>(depth, 1));
-      if (node->type() == rapidxml::node_comment) return nullptr;
-    }
-    return nullptr;
-  });
+  return readInPlace(text, depth, nullptr);
+}
+
+std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text, PayloadTexts& payloads) {
+  payloads.clear();
+  return readInPlace(text, std::numeric_limits<std::size_t>::max(), &payloads);
 }
 
 std::unique_ptr<xml::XmlElement> XmlConverter::toXmlThroughPropertyTree(const std::string& text) {
@@ -444,17 +620,6 @@ std::unique_ptr<xml::XmlElement> XmlConverter::protocolResultToXml(const Protoco
   return result.toXml();
 }
 
-namespace {
-
-// An element attribute read in place, "" when absent: a reply's every property is read this way.
-const std::string& attributeText(const xml::XmlElement& element, const std::string& name) {
-  static const std::string absent;
-  const auto found = element.attributes.find(name);
-  return found == element.attributes.end() ? absent : found->second;
-}
-
-}  // namespace
-
 std::unique_ptr<Attribute> XmlConverter::xmlToAttribute(const xml::XmlElement& element) {
   static const std::string category = XmlVocabulary::category;
   static const std::string type = XmlVocabulary::type;
@@ -462,12 +627,12 @@ std::unique_ptr<Attribute> XmlConverter::xmlToAttribute(const xml::XmlElement& e
   static const std::string displayName = XmlVocabulary::displayName;
   static const std::string value = XmlVocabulary::value;
   static const std::string description = XmlVocabulary::description;
-  if (attributeText(element, category) != XmlVocabulary::attribute) return nullptr;
-  const std::string& typeName = attributeText(element, type);
+  if (element.getAttribute(category) != XmlVocabulary::attribute) return nullptr;
+  const std::string& typeName = element.getAttribute(type);
   auto attribute =
-      std::make_unique<Attribute>(attributeText(element, name), attributeText(element, displayName), typeName);
-  if (!setValueFromXmlText(*attribute, typeName, attributeText(element, value))) return nullptr;
-  attribute->setDescription(attributeText(element, description));
+      std::make_unique<Attribute>(element.getAttribute(name), element.getAttribute(displayName), typeName);
+  if (!setValueFromXmlText(*attribute, typeName, element.getAttribute(value))) return nullptr;
+  attribute->setDescription(element.getAttribute(description));
   return attribute;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -78,6 +79,9 @@ constexpr char DriveLetter[] = "DriveLetter";
 constexpr char Generic[] = "Generic";
 }  // namespace XmlVocabulary
 
+// Where the "value" of each payload Property of a read document lies, by Property.
+using PayloadTexts = std::map<const xml::XmlElement*, std::string_view>;
+
 // Conversions between XML text, element trees and the kit's values.
 class XmlConverter {
  public:
@@ -90,6 +94,11 @@ class XmlConverter {
   // depth levels (the root is 1, and so is 0), each with its Properties. The whole text is parsed,
   // so it is refused as the full reading refuses it.
   static std::unique_ptr<xml::XmlElement> toXml(const std::string& text, std::size_t depth);
+  // The whole reading, except that the "value" of a Property of category "payload" (case ignored)
+  // stays where it lies in the text instead of being copied into the tree: payloads holds a view of
+  // each, valid while the text lives unchanged; a value that the text spells with references is
+  // copied as usual, and its view is of the tree's copy.
+  static std::unique_ptr<xml::XmlElement> toXml(const std::string& text, PayloadTexts& payloads);
   // The same reading through a property tree, as the kit read before: the reference that toXml
   // must equal, tree for tree and refusal for refusal (checked by a fuzz target).
   static std::unique_ptr<xml::XmlElement> toXmlThroughPropertyTree(const std::string& text);

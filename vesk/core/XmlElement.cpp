@@ -37,9 +37,10 @@ XmlElements XmlElement::find(const std::string& elementName, const std::string& 
   return results;
 }
 
-std::string XmlElement::getAttribute(const std::string& attributeName) const {
+const std::string& XmlElement::getAttribute(const std::string& attributeName) const {
+  static const std::string absent;
   const auto found = attributes.find(attributeName);
-  return found == attributes.end() ? std::string() : found->second;
+  return found == attributes.end() ? absent : found->second;
 }
 
 void XmlElement::setAttribute(const std::string& attributeName, const std::string& value) {

@@ -32,8 +32,8 @@ class XmlElement {
   virtual bool isEmpty() const = 0;
 
   std::string getName() const { return name; }
-  // "" for an attribute that is not there.
-  std::string getAttribute(const std::string& attributeName) const;
+  // "" for an attribute that is not there; valid until the attribute changes.
+  const std::string& getAttribute(const std::string& attributeName) const;
   void setAttribute(const std::string& attributeName, const std::string& value);
   void removeAttribute(const std::string& attributeName);
   void clearAttributes();

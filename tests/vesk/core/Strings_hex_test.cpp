@@ -92,9 +92,38 @@ TEST(StringsHex, HexToPayload) {
   const Case cases[] = {
       {"0A1B", "", {0x0A, 0x1B}},  {"0A:1B", ":", {0x0A, 0x1B}}, {"0a-:-1b", "-:-", {0x0A, 0x1B}},
       {"0A1", "", {}},             {"", "", {}},                 {"0x12", "", {0x00, 0x12}},
-      {"0A 1", " ", {}},
+      {"0A 1", " ", {}},           {"AB0XcD", "", {0xAB, 0x00, 0xCD}},
   };
   for (const Case& c : cases) EXPECT_EQ(bytesOf(hexToPayload(c.text, c.separator)), c.expected) << c.text;
+}
+
+TEST(StringsHex, DecodeHexPairsTakesDigitsOnly) {
+  struct Case {
+    std::string text;
+    bool whole;
+    Bytes expected;  // when whole
+  };
+  const Case cases[] = {
+      {"0123456789", true, {0x01, 0x23, 0x45, 0x67, 0x89}},
+      {"ABCDEFabcdef", true, {0xAB, 0xCD, 0xEF, 0xAB, 0xCD, 0xEF}},
+      {"00FFff7f", true, {0x00, 0xFF, 0xFF, 0x7F}},
+      {"", true, {}},
+      {"ABC", true, {0xAB}},  // the odd last digit is not read
+  };
+  for (const Case& c : cases) {
+    Bytes bytes(c.text.size() / 2, 0x55);
+    EXPECT_EQ(decodeHexPairs(c.text, bytes.data()), c.whole) << c.text;
+    EXPECT_EQ(bytes, c.expected) << c.text;
+  }
+  // The neighbours of the digit ranges, a prefix, a blank, a zero byte and bytes above 0x7F, in
+  // either place of a pair and after whole pairs.
+  const std::vector<std::string> bads{"/", ":", "@", "G", "`", "g", "x", " ", std::string(1, '\0'), "\x80", "\xB0", "\xFF"};
+  for (const std::string& bad : bads) {
+    for (const std::string& text : {"0" + bad, bad + "0", "0A1B" + bad + "F"}) {
+      Bytes bytes(text.size() / 2);
+      EXPECT_FALSE(decodeHexPairs(text, bytes.data())) << testing::PrintToString(text);
+    }
+  }
 }
 
 TEST(StringsHex, BadPairsGiveFFAndOneRecordEach) {
