@@ -39,5 +39,5 @@ instructions() {
 core_instructions() {
   callgrind_annotate --inclusive=yes --threshold=100 "$scratch/callgrind.out" 2>/dev/null |
     awk '/:(SendXMLMessage|ReceiveXMLMessage|EnableLogger|SetLSIPath|Unload) \[.*Korvo\.SSDFeatures/ {
-           gsub(",", "", $1); sum += $1 } END { print sum + 0 }'
+           gsub(",", "", $1); sum += $1 } END { printf "%.0f\n", sum }'
 }

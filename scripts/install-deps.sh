@@ -8,7 +8,7 @@ packages=(
   libboost-dev libboost-log-dev libboost-filesystem-dev libboost-regex-dev libboost-thread-dev
   libboost-date-time-dev libboost-system-dev
   clang libclang-rt-14-dev
-  libxml2-utils libxml2-dev valgrind
+  libxml2-utils libxml2-dev valgrind xxd
 )
 
 missing=()

@@ -32,6 +32,8 @@ configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_tests release
 echo "== start-up of the program (a measurement, not a test)"
 "$root/bench/startup.sh" "$out/release" 20
+echo "== the dump road on a small payload (a measurement, not a test; its goals are judged from 32 MiB)"
+"$root/bench/dump.sh" "$out/release" 1 2
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets"
