@@ -203,6 +203,16 @@ void addChild(xml::XmlElement& parent, std::unique_ptr<xml::XmlElement> child) {
   }
 }
 
+// Whether the parent keeps a child of that kind (addChild drops the others): a container its Lists,
+// Objects and Properties, a List its Objects.
+bool keeps(const xml::XmlElement& parent, std::string_view kind) {
+  const bool object = kind == xml::XmlObject::elementName;
+  if (dynamic_cast<const xml::XmlContainer*>(&parent) != nullptr) {
+    return object || kind == xml::XmlList::elementName || kind == xml::XmlProperty::elementName;
+  }
+  return object && dynamic_cast<const xml::XmlList*>(&parent) != nullptr;
+}
+
 // A "Property" with only "name" and "value".
 std::unique_ptr<xml::XmlProperty> namedValue(const std::string& name, const std::string& value) {
   auto property = std::make_unique<xml::XmlProperty>();
@@ -476,7 +486,8 @@ void readAttributes(const rapidxml::xml_node<char>& node, xml::XmlElement& eleme
 // The element for one parsed element node, as createElement makes it from the property tree of
 // the same node: the attributes, then the element children of the container kinds. Text, sections
 // and comments inside are no elements. Containers are built down to `levels` levels, this one the
-// first, each with its Properties.
+// first, each with its Properties. A child the element does not keep is not built, so no payload
+// of it is left in the reading's payloads.
 std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node, std::size_t levels,
                                            const Reading& reading) {
   const std::string name(node.name(), node.name_size());
@@ -488,7 +499,9 @@ std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node,
   for (const auto* child = node.first_node(); child != nullptr; child = child->next_sibling()) {
     if (child->type() != rapidxml::node_element) continue;
     const bool childProperty = named(*child, xml::XmlProperty::elementName);
-    if (!childProperty && levels <= 1) continue;
+    if ((!childProperty && levels <= 1) || !keeps(*element, std::string_view(child->name(), child->name_size()))) {
+      continue;
+    }
     if (auto childElement = elementOf(*child, childProperty ? 1 : levels - 1, reading)) {
       addChild(*element, std::move(childElement));
     }

@@ -265,7 +265,8 @@ TEST_F(XmlReader, LeavesPayloadValuesInTheText) {
       "<Object><Property category=\"PayLoad\" value=\"first\" value='last'/></Object>"
       "<Property name=\"spelt\" value=\"4&#x31;\" category=\"payload\"/>"
       "<Property category=\"payload\" name=\"none\"/>"
-      "<Property category=\"attribute\" name=\"kept\" value=\"0C\"/></Object>";
+      "<Property category=\"attribute\" name=\"kept\" value=\"0C\"/>"
+      "<List><Property category=\"payload\" value=\"DD\"/><Object/></List></Object>";
   PayloadTexts payloads;
   const auto read = XmlConverter::toXml(text, payloads);
   ASSERT_NE(read, nullptr);
@@ -274,7 +275,7 @@ TEST_F(XmlReader, LeavesPayloadValuesInTheText) {
   const auto* plain = root.properties[0].get();
   const auto* repeated = root.objects.front()->properties.front().get();
   const auto* spelt = root.properties[1].get();
-  EXPECT_EQ(payloads.size(), 3u) << "one per payload Property with a value";
+  EXPECT_EQ(payloads.size(), 3u) << "one per payload Property with a value that the tree keeps";
   EXPECT_EQ(payloads.at(plain), "0A1B");
   EXPECT_EQ(payloads.at(plain).data(), text.data() + text.find("0A1B")) << "a view of the text";
   EXPECT_EQ(payloads.at(repeated), "last");
