@@ -111,6 +111,10 @@ TEST_F(EraseCommand, AConfirmedDeleteSendsForceFalseAndTheBootDriveRefusesIt) {
   const ProgramRun boot = run("delete -korvossd 0", "Y\n");
   EXPECT_EQ(boot.status, 3);
   EXPECT_EQ(boot.out, "Error: Selected Drive contains a partition. Remove all partitions to proceed.\n");
+  const ProgramRun forced = run("delete -force -korvossd 0");
+  EXPECT_EQ(forced.status, 0) << forced.out;
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format", {typeProperty("Delete"), forceProperty("true")}, "0")});
 }
 
 TEST_F(EraseCommand, SanitizeSendsTheActionOfItsExactWord) {
@@ -304,6 +308,14 @@ TEST_F(EraseCommand, ACreatedNamespaceIsThereUntilItIsDeleted) {
   EXPECT_EQ(run("delete -korvossd 1 -namespace 1", "y\n").status, 0);
   EXPECT_EQ(lastLba(), "MaximumLBA : 0");
   EXPECT_EQ(run("attach -korvossd 1 -namespace 1").out, "Error: Invalid namespace ID given.\n");
+}
+
+// A size without "0x" that holds a letter a-f is hexadecimal to the stand-in, as to the tool.
+TEST_F(EraseCommand, ANamespaceSizeWithTheLettersAToFIsHexadecimal) {
+  ASSERT_EQ(run("delete -force -korvossd 1 -namespace 1").status, 0);
+  ASSERT_EQ(run("create -korvossd 1 -namespace Size=abc").status, 0);
+  const std::string shown = run("show -a -korvossd 1").out;
+  EXPECT_NE(shown.find("MaximumLBA : 2747\n"), std::string::npos) << shown;
 }
 
 // The identify listings follow the namespaces a create and a delete leave.

@@ -92,6 +92,15 @@ TEST_F(SetCommand, SendsTheTypedPropertyAndConfirmsWithTheDevicesMessage) {
                             "Timestamp", {"Timestamp", "Timestamp", "uint64", "1700000000000", "8"})});
 }
 
+// A number without "0x" that holds a letter a-f is read as hexadecimal.
+TEST_F(SetCommand, ANumberWithTheLettersAToFIsHexadecimal) {
+  EXPECT_EQ(run("set -korvossd 0 AggregationTime=1e").status, 0);
+  EXPECT_EQ(requests(), std::vector<std::string>{setRequest(
+                            "NVMeFeatures", {"AggregationTime", "Aggregation Time", "uint32", "30", "4"})});
+  const std::string shown = run("show -korvossd 0 -getfeature 0x8").out;
+  EXPECT_NE(shown.find("AggregationTime : 30\n"), std::string::npos) << shown;
+}
+
 TEST_F(SetCommand, EndsAfterSuccessfulWhenTheDevicesMessageIsEmpty) {
   useScenario(R"({"features": {"NVMeFeatures": {"status": {"category": "0", "code": "0", "message": ""}},
                                "OCPIEEESilo": {"status": {"category": "10", "code": "34", "message": ""}}}})");

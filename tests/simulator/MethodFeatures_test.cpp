@@ -426,6 +426,7 @@ TEST_F(MethodAnswers, ErrorInjectionsAreArmedOnTheDriveThatOffersThem) {
   EXPECT_EQ(with({{"ErrorInjectionEntries", vesk::core::join(many, "~")}}),
             "Maximum number of entries in the Number of Error Injections field supported is 127.");
   EXPECT_EQ(with({{"ErrorInjectionEntries", "1~10"}}), "Set error injection configured incorrectly.: entry 10");
+  EXPECT_EQ(with({{"ErrorInjectionEntries", "0~1"}}), "Set error injection configured incorrectly.: entry 0");
   EXPECT_EQ(with({{"ErrorInjectionEntryFile", folder.file("none.xml")}}),
             "Failed reading a file necessary for the feature.: " + folder.file("none.xml"));
   EXPECT_EQ(drive(1).value("ErrorInjectionEntries"), "2~0x9");
