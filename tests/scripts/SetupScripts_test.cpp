@@ -1,15 +1,19 @@
 // The set-up scripts need root. Started by another user they run themselves again through sudo,
-// or stop with one line when there is no sudo.
+// or stop with one line when there is no sudo. The README and the continuous integration name
+// them alike.
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "vesk/core/File.h"
+#include "vesk/core/Strings.h"
 
 namespace quillon::test {
 namespace {
@@ -25,11 +29,13 @@ class SetupScript : public ::testing::TestWithParam<const char*> {
     fs::create_directories(folder.file("scripts"));
     fs::create_directories(folder.file("bin"));
     for (const char* name : {"as-root.sh", GetParam()}) {
-      fs::copy_file(std::string(QUILLON_SCRIPTS_DIR) + "/" + name, script(name));
+      fs::copy_file(std::string(QUILLON_SOURCE_DIR) + "/scripts/" + name, script(name));
     }
     fs::create_symlink("/usr/bin/dirname", folder.file("bin/dirname"));
     const auto everyone = fs::owner_all | fs::group_read | fs::group_exe | fs::others_read | fs::others_exe;
-    for (const auto& path : {folder.path(), folder.path() / "scripts", folder.path() / "bin"}) fs::permissions(path, everyone);
+    for (const auto& path : {folder.path(), folder.path() / "scripts", folder.path() / "bin"}) {
+      fs::permissions(path, everyone);
+    }
   }
 
   std::string script(const std::string& name) const { return folder.file("scripts/" + name); }
@@ -64,6 +70,20 @@ TEST_P(SetupScript, WithoutSudoStopsWithOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SetupScript, ::testing::Values("demo.sh", "test.sh"));
+
+// The README opens with the two set-up commands, indented; the continuous integration runs the
+// second one exactly as the README shows it.
+TEST(SetupCommands, TheIntegrationRunsTheReadmesTestCommand) {
+  const std::string source = QUILLON_SOURCE_DIR;
+  std::vector<std::string> commands;
+  for (const auto& line : vesk::core::splitString(vesk::core::File::readText(source + "/README.md"), "\n")) {
+    if (line.rfind("    bash scripts/", 0) != 0) continue;
+    commands.push_back(vesk::core::trimNonPrintable(line.substr(0, line.find('#'))));
+  }
+  ASSERT_EQ(commands, (std::vector<std::string>{"bash scripts/demo.sh", "bash scripts/test.sh"}));
+  const auto run = vesk::core::splitString(vesk::core::File::readText(source + "/.ci/run"), "\n");
+  EXPECT_NE(std::find(run.begin(), run.end(), commands[1]), run.end());
+}
 
 }  // namespace
 }  // namespace quillon::test
