@@ -46,7 +46,9 @@ Number number(const ptree& entry, const char* key, Number fallback) {
 // true or false; absent is false, any other text throws.
 bool flag(const ptree& entry, const char* key) {
   const std::string text = entry.get(key, "false");
-  if (text != "true" && text != "false") throw std::runtime_error(std::string(key) + " is neither true nor false: " + text);
+  if (text != "true" && text != "false") {
+    throw std::runtime_error(std::string(key) + " is neither true nor false: " + text);
+  }
   return text == "true";
 }
 

@@ -88,7 +88,9 @@ Outcome notWrittenOutcome(const XmlObject& data, const std::string& path, const 
 }
 
 Outcome writtenOutcome(const XmlObject& data, const std::string& path, const vesk::core::Status& written) {
-  if (written != vesk::core::KitStatus::completedSuccessfully()) return notWrittenOutcome(data, path, written.getMessage());
+  if (written != vesk::core::KitStatus::completedSuccessfully()) {
+    return notWrittenOutcome(data, path, written.getMessage());
+  }
   return {baseName(data), "Successfully written " + data.getAttribute(xmlNames::name) + " data to " + path,
           framework::ErrorCode::success};
 }
@@ -187,7 +189,7 @@ std::unique_ptr<ObjectResult> ReplyConverter::writeTextData(const std::vector<st
                                                             const std::string& replyText, std::string& destination) {
   std::optional<std::string> text;  // the same rendering for every data object, made once
   std::map<std::string, vesk::core::Status> written;  // and written to a path once
-  return writeDataFiles(replyText, destination, textExtension, true, [&](const XmlObject& data, const std::string& path) {
+  const ContentWriter writeText = [&](const XmlObject& data, const std::string& path) {
     if (!text) {
       ObjectResult::setTab(true);
       text = toResult(hiddenProperties, replyText)->outputText();
@@ -195,7 +197,8 @@ std::unique_ptr<ObjectResult> ReplyConverter::writeTextData(const std::vector<st
     auto done = written.find(path);
     if (done == written.end()) done = written.emplace(path, vesk::core::File::writeSafely(path, *text)).first;
     return writtenOutcome(data, path, done->second);
-  });
+  };
+  return writeDataFiles(replyText, destination, textExtension, true, writeText);
 }
 
 }  // namespace cli

@@ -51,7 +51,8 @@ void coverSignals() {
   action.sa_flags = SA_RESTART;
   for (std::size_t index = 0; index < coveredCount; ++index) {
     covered[index] = ::sigaction(coveredSignals[index], &action, &previousActions[index]) == 0;
-    const bool ignored = (previousActions[index].sa_flags & SA_SIGINFO) == 0 && previousActions[index].sa_handler == SIG_IGN;
+    const struct sigaction& previous = previousActions[index];
+    const bool ignored = (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN;
     if (covered[index] && ignored) {
       ::sigaction(coveredSignals[index], &previousActions[index], nullptr);
       covered[index] = false;
