@@ -91,7 +91,10 @@ int compareRuns(const std::string& first, const std::string& second) {
   const bool digits = isDigit(first.front());
   if (digits != isDigit(second.front())) return digits ? -1 : 1;
   if (!digits) return first.compare(second);
-  const auto value = [](const std::string& run) { return run.substr(std::min(run.find_first_not_of('0'), run.size())); };
+  // The value's digits without leading zeros.
+  const auto value = [](const std::string& run) {
+    return run.substr(std::min(run.find_first_not_of('0'), run.size()));
+  };
   const std::string a = value(first);
   const std::string b = value(second);
   return a.size() != b.size() ? (a.size() < b.size() ? -1 : 1) : a.compare(b);

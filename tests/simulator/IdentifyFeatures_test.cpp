@@ -118,7 +118,8 @@ TEST_F(Identify, TheNamespaceShowsItsFormatAndSharing) {
       {"0xFFFFFFFF", {{"NSZE", "0"}, {"FLBAS", "0x00"}, {"NMIC", "0x00"}}},
   };
   for (const auto& c : cases) {
-    const auto found = structures(ask({{"Index", "0"}}, {{"ControllerNamespaceStructure", "0"}, {"NamespaceId", c.id}}), "0");
+    const Pairs asked = {{"ControllerNamespaceStructure", "0"}, {"NamespaceId", c.id}};
+    const auto found = structures(ask({{"Index", "0"}}, asked), "0");
     ASSERT_EQ(found.size(), 1u) << c.id;
     test::Values expected = c.fields;
     expected.insert(formats.begin(), formats.end());

@@ -189,6 +189,10 @@ TEST_F(MethodAnswers, TheListingOffersTheImageAnUpdateWouldTake) {
   };
   const std::string available = FeatureStatus::firmwareUpdateAvailableForSelectedKorvoSSDAs().getMessage();
   const std::string current = FeatureStatus::selectedDriveContainsCurrentFirmwareAsOfThis().getMessage();
+  const auto updateAvailable = [&](const Pairs& folders) {
+    const auto lists = ask("KorvoSSD", drive0, folders, "GetProperties").attributeLists();
+    return lists.at("Korvo SSD 0").at("FirmwareUpdateAvailable");
+  };
   int count = 0;
   for (const auto& c : cases) {
     model = DriveModel::defaults();
@@ -197,19 +201,14 @@ TEST_F(MethodAnswers, TheListingOffersTheImageAnUpdateWouldTake) {
     boost::filesystem::create_directories(folder.file(modules));
     for (const char* revision : c.images) image(modules + "/" + revision, revision);
     const Pairs folders = {{"AdditionalModuleDirs", folder.file(modules)}};
-    const auto listed = ask("KorvoSSD", drive0, folders, "GetProperties").attributeLists().at("Korvo SSD 0");
     const bool offered = *c.taken != '\0';
-    EXPECT_EQ(listed.at("FirmwareUpdateAvailable"), offered ? available : current) << c.running << " " << c.taken;
+    EXPECT_EQ(updateAvailable(folders), offered ? available : current) << c.running << " " << c.taken;
 
-    const auto update = ask("FirmwareUpdate", drive0, {{"SkipMembers", "true"}, {"CommitAction", "3"}, folders.front()});
+    const auto update =
+        ask("FirmwareUpdate", drive0, {{"SkipMembers", "true"}, {"CommitAction", "3"}, folders.front()});
     EXPECT_EQ(update.message, offered ? "Completed successfully." : current) << c.running << " " << c.taken;
     EXPECT_EQ(drive(0).value("Firmware"), offered ? c.taken : c.running) << c.running;
-    if (offered) {
-      EXPECT_EQ(ask("KorvoSSD", drive0, folders, "GetProperties").attributeLists().at("Korvo SSD 0").at(
-                    "FirmwareUpdateAvailable"),
-                current)
-          << "the drive runs the newest image now";
-    }
+    EXPECT_EQ(updateAvailable(folders), current) << c.running << ": the drive runs the newest image now";
   }
 }
 
