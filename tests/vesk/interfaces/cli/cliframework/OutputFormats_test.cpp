@@ -186,7 +186,8 @@ TEST(OutputText, ControlCharactersAreShownEscaped) {
       {"C1 byte that is no UTF-8", "a\x9B" "2J\x80", "a\\x9B2J\\x80"},
       {"cut sequence with a byte 80..9F", "\xE2\x82", "\xE2\\x82"},
       {"other bytes that are no UTF-8", "\xFF\xC3" "a", "\xFF\xC3" "a"},
-      {"letters beyond ASCII", "\xC2\xA0\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC2\xA0\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"letters beyond ASCII", "\xC2\xA0\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80",
+       "\xC2\xA0\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"},
       {"backslash", "C:\\x1B", "C:\\x1B"},
       {"empty", "", ""},
   };
