@@ -116,6 +116,26 @@ TEST_F(ShowCommand, DisplayAsksForTheNamedPropertiesInTheirOrder) {
                                                       propertiesObject({displayed("Raw")}))});
 }
 
+// A drive's texts cannot steer the terminal: the text form shows their control characters as
+// escapes and keeps the rest of the value and its own layout; the documents escape them their way.
+TEST_F(ShowCommand, ControlCharactersOfADriveAreShownEscaped) {
+  const std::string plainModel = "ModelNumber : Korvo Sim NVMe 3.84TB\n";
+  const std::string plain = run("show -korvossd 0").out;
+  ASSERT_NE(plain.find(plainModel), std::string::npos) << plain;
+  useScenario(R"({"drives": {"values": [{"ModelNumber": "A\u001b[2J\u001b]0;owned\u0007B\rC\u007fD\u009bE\tF"}]}})");
+  const ProgramRun shown = run("show -korvossd 0");
+  EXPECT_EQ(shown.status, 0);
+  std::string expected = plain;
+  expected.replace(plain.find(plainModel), plainModel.size(),
+                   "ModelNumber : A\\x1B[2J\\x1B]0;owned\\x07B\\x0DC\\x7FD\\u009BE\tF\n");
+  EXPECT_EQ(shown.out, expected);
+  const ProgramRun json = run("show -o json -korvossd 0");
+  EXPECT_NE(json.out.find("\"A\\u001B[2J\\u001B]0;owned\\u0007B\\rC\x7F" "D\xC2\x9B" "E\\tF\""), std::string::npos)
+      << json.out;
+  EXPECT_TRUE(parsesAsJson(json.out));
+  EXPECT_TRUE(parsesAsXml(run("show -o nvmxml -korvossd 0").out));
+}
+
 TEST_F(ShowCommand, SelectIsSentAsItsNumberForTheSelectableFeatures) {
   const struct {
     const char* line;
