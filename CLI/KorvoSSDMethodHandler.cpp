@@ -8,6 +8,7 @@
 #include "vesk/core/XmlConverter.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 #include "vesk/interfaces/cli/cliframework/ObjectResult.h"
+#include "vesk/interfaces/cli/cliframework/OutputText.h"
 #include "vesk/interfaces/veski/interface/Job.h"
 #include "vesk/interfaces/veski/interface/JobVocabulary.h"
 #include "vesk/interfaces/veski/interface/RequestVocabulary.h"
@@ -387,7 +388,7 @@ Result KorvoSSDFeature::convertMultiComponentDevice(XmlObject& request, const Pa
     }
     veski::addDeviceIdentifier(request, index, attributes::Index().getName());
     // The administrator confirms knowing every drive that will be changed.
-    std::cerr << "Also updating drive " << index << " (" << serial
+    std::cerr << "Also updating drive " << framework::escapeText(index) << " (" << framework::escapeText(serial)
               << "), a component of the same multi-component device." << std::endl;
   }
   return nullptr;

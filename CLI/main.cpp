@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> line;
   if (result) {
     code = result->getErrorCode();
-    line = result->output();
+    line = result->printedOutput();
   }
   const int status = cli::finishRun(shortName, line, code);
   VESK_LOG(vesk::core::Severity::debug, "Exit Code: " + vesk::core::toString(code));

@@ -185,12 +185,10 @@ inline bool isXmlDocument(const std::string& text) {
   return wellFormed;
 }
 
-// The XML and JSON forms of a result parse. A top-level object tree without content has the
-// empty JSON form, which is no document.
+// The XML and JSON forms of a result are one document each, also when the result is empty.
 inline void checkDocumentForms(const cli::framework::ResultBase& result) {
   check(isXmlDocument(result.outputXml()));
-  const std::string json = result.outputJson();
-  check(json.empty() || JsonCheck::accepts(json));
+  check(JsonCheck::accepts(result.outputJson()));
 }
 
 }  // namespace quillon::fuzz

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <boost/filesystem.hpp>
 
 #include "vesk/core/File.h"
+#include "vesk/core/KitStatus.h"
 #include "vesk/core/StatusCatalogue.h"
 #include "vesk/core/Strings.h"
 #include "vesk/interfaces/cli/cliframework/Framework.h"
@@ -89,6 +91,27 @@ std::unique_ptr<fw::ErrorResult> lockFailure(const vesk::core::FileLock& lock, c
   return makeErrorResult(ConfigurationError::cannotWrite, (busy ? lockTimeoutMessage : writeFailure) + path);
 }
 
+bool isPathKey(const std::string& name) {
+  return isKey(name, attributes::LogFile()) || isKey(name, attributes::AdditionalFWModDir()) ||
+         isKey(name, attributes::KorvoSSDFeaturesPath());
+}
+
+// A configured path is kept absolute: later runs, as root, start in any folder, and a relative
+// library path would load whatever lies under that name there. The value is joined to the
+// current folder with its "." parts left out; ".." stays, since a linked folder's ".." is not
+// the folder it appears in. None when the current folder cannot be read.
+std::optional<std::string> absolutePath(const std::string& value) {
+  const boost::filesystem::path typed(value);
+  if (value.empty() || typed.is_absolute()) return value;
+  boost::system::error_code error;
+  boost::filesystem::path path = boost::filesystem::current_path(error);
+  if (error) return std::nullopt;
+  for (const auto& part : typed) {
+    if (part != "." && !part.empty()) path /= part;
+  }
+  return path.string();
+}
+
 fw::CommandSpec setCommand(std::uint32_t id, const Attribute& key, const std::string& description,
                            const std::string& valueRule, const std::string& propertyDescription, bool acceptsHelp) {
   fw::CommandSpec spec(id, key.getName(), fw::VERB_SET, description);
@@ -159,7 +182,8 @@ std::unique_ptr<fw::ErrorResult> SystemFeature::loadConfiguration(std::string& p
     if (!lock.isHeld()) return lockFailure(lock, createFailedMessage, path);
     if (auto error = readCurrentText(path, text)) return error;
     if (text.empty()) {
-      if (!mayWriteDefaults(path) || !File::writeSafely(path, configurationText(*configuration, order))) {
+      if (!mayWriteDefaults(path) || File::writeSafely(path, configurationText(*configuration, order)) !=
+                                          vesk::core::KitStatus::completedSuccessfully()) {
         return makeErrorResult(ConfigurationError::cannotWrite, createFailedMessage + path);
       }
       return nullptr;
@@ -211,7 +235,8 @@ std::unique_ptr<fw::ResultBase> SystemFeature::writeConfiguration(const Attribut
   const auto keys = defaultConfiguration();
   if (std::find(keys.begin(), keys.end(), property) != keys.end()) replaceEntry(property);
   if (error) return error;
-  if (!File::writeSafely(path, configurationText(*configuration, order))) {
+  if (File::writeSafely(path, configurationText(*configuration, order)) !=
+      vesk::core::KitStatus::completedSuccessfully()) {
     return makeErrorResult(ConfigurationError::cannotWrite, writeFailedMessage + path);
   }
   return std::make_unique<fw::SimpleResult>("Set " + property.getName() + " successful.");
@@ -220,27 +245,30 @@ std::unique_ptr<fw::ResultBase> SystemFeature::writeConfiguration(const Attribut
 std::unique_ptr<fw::ResultBase> SystemFeature::setProperty(Attribute definition, const fw::ParsedCommand& parsed) {
   const std::string key = definition.getName();
   bool present = false;
-  const std::string value = parsed.getPropertyValue(key, &present);
+  const std::string typed = parsed.getPropertyValue(key, &present);
   if (!present) return makeErrorResult(ConfigurationError::invalidProperty, "Could not find property for: " + key);
+  // A path that cannot be made absolute is refused by its key's check.
+  const std::optional<std::string> resolved = isPathKey(key) ? absolutePath(typed) : typed;
+  const std::string value = resolved.value_or(typed);
   if (isKey(key, attributes::EnableLog()) || isKey(key, attributes::EnableLSIAdapter())) {
     if (!isBooleanValue(value)) {
       return makeErrorResult(ConfigurationError::notBoolean,
                              "Invalid value for " + key + " property. Supported values are 'true' and 'false'.");
     }
   } else if (isKey(key, attributes::AdditionalFWModDir())) {
-    if (!File::exists(value)) {
+    if (!resolved || !File::exists(value)) {
       return makeErrorResult(ConfigurationError::pathMissing,
                              "Invalid directory given for " + key + " property. Directory must exist.");
     }
   } else if (isKey(key, attributes::KorvoSSDFeaturesPath())) {
     // A directory opens for reading too, but is no library.
-    if (!isReadableFile(value)) {
+    if (!resolved || !isReadableFile(value)) {
       return makeErrorResult(ConfigurationError::pathMissing,
                              "Invalid path given for " + key + " property. File must exist.");
     }
   } else if (isKey(key, attributes::LogFile())) {
-    if (File::exists(value) || value == "." || value == "..") {
-      return makeErrorResult(ConfigurationError::invalidFileName, "Invalid file name - " + value);
+    if (!resolved || File::exists(value) || typed == "." || typed == "..") {
+      return makeErrorResult(ConfigurationError::invalidFileName, "Invalid file name - " + typed);
     }
   } else {
     return makeErrorResult(ConfigurationError::invalidProperty, "Invalid property");

@@ -19,7 +19,8 @@ const CommandRows rows({
      "EnduranceAnalyzer", ""},
     {"SMART", "show -korvossd 2 -smart", 0, "Description : Power-On Hours Count", "SMART", ""},
     {"Sensors", "show -sensor", 0, "HighestLifetimeTemperature : 67", "HealthMetrics", ""},
-    {"Performance", "show -korvossd 1 -performance", 0, "TotalLBAsWritten : 57019544000", "Performance", ""},
+    // Drive 1 is the erase rows', which reset its usage counters.
+    {"Performance", "show -korvossd 0 -performance", 0, "TotalLBAsWritten : 97221680000", "Performance", ""},
     {"DriveSelfTestShow", "show -korvossd 0 -selftest", 0, "SelfTestStatus : No self-test in progress",
      "DriveSelfTest", ""},
     {"ShowLED", "show -korvossd 0 -led", 0, "IdleState : Off", "LedActivity", ""},
@@ -113,6 +114,26 @@ TEST_F(ShowCommand, DisplayAsksForTheNamedPropertiesInTheirOrder) {
   EXPECT_EQ(run("show -d Raw -korvossd 2 -smart C2").status, 0);
   EXPECT_EQ(requests(), std::vector<std::string>{sent("SMART", propertyText({"ID", "ID", "string", "C2"}), "2",
                                                       propertiesObject({displayed("Raw")}))});
+}
+
+// A drive's texts cannot steer the terminal: the text form shows their control characters as
+// escapes and keeps the rest of the value and its own layout; the documents escape them their way.
+TEST_F(ShowCommand, ControlCharactersOfADriveAreShownEscaped) {
+  const std::string plainModel = "ModelNumber : Korvo Sim NVMe 3.84TB\n";
+  const std::string plain = run("show -korvossd 0").out;
+  ASSERT_NE(plain.find(plainModel), std::string::npos) << plain;
+  useScenario(R"({"drives": {"values": [{"ModelNumber": "A\u001b[2J\u001b]0;owned\u0007B\rC\u007fD\u009bE\tF"}]}})");
+  const ProgramRun shown = run("show -korvossd 0");
+  EXPECT_EQ(shown.status, 0);
+  std::string expected = plain;
+  expected.replace(plain.find(plainModel), plainModel.size(),
+                   "ModelNumber : A\\x1B[2J\\x1B]0;owned\\x07B\\x0DC\\x7FD\\u009BE\tF\n");
+  EXPECT_EQ(shown.out, expected);
+  const ProgramRun json = run("show -o json -korvossd 0");
+  EXPECT_NE(json.out.find("\"A\\u001B[2J\\u001B]0;owned\\u0007B\\rC\x7F" "D\xC2\x9B" "E\\tF\""), std::string::npos)
+      << json.out;
+  EXPECT_TRUE(parsesAsJson(json.out));
+  EXPECT_TRUE(parsesAsXml(run("show -o nvmxml -korvossd 0").out));
 }
 
 TEST_F(ShowCommand, SelectIsSentAsItsNumberForTheSelectableFeatures) {

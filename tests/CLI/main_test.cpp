@@ -295,6 +295,44 @@ TEST_F(Program, WithoutAConfiguredPathTheLibraryIsSoughtBesideTheProgramFirst) {
   }
 }
 
+// A relative path is set as the path it names in the setting run's folder: a later run from a
+// folder that holds a library, or a log, of the same name does not use that one.
+TEST_F(Program, RelativePathsAreSetAsTheFilesOfTheSettingRunsFolder) {
+  namespace fs = boost::filesystem;
+  const fs::path standIn = fs::path(featuresLibrary).parent_path();
+  const std::string library = "Korvo.SSDFeatures.so.3.0.0";
+  const fs::path configured = folder.path() / "configured";
+  const fs::path planted = folder.path() / "planted";
+  for (const auto& [source, target] : {std::make_pair(std::string(featuresLibrary), configured),
+                                       std::make_pair(std::string(QUILLON_FEATURES_WRONG_VERSION), planted)}) {
+    fs::create_directories(target);
+    fs::copy_file(source, target / library);
+    fs::copy_file(standIn / "Korvo.SSDFeatures.simulator.so", target / "Korvo.SSDFeatures.simulator.so");
+  }
+  configure(withLibrary(""));
+  ProgramOptions inConfigured;
+  inConfigured.workingDirectory = configured.string();
+  for (const std::string& setting : {"KorvoSSDFeaturesPath=./" + library, std::string("LogFile=quillon.log"),
+                                     std::string("EnableLog=true")}) {
+    EXPECT_EQ(run({"set", "-system", setting}, inConfigured).status, 0) << setting;
+  }
+
+  ProgramOptions inPlanted;
+  inPlanted.workingDirectory = planted.string();
+  const std::string configuredFolder = fs::canonical(configured).string();
+  const ProgramRun shown = run({"show", "-display", "KorvoSSDFeaturesPath,LogFile", "-system"}, inPlanted);
+  EXPECT_EQ(shown.out, "- Korvo Quillon Configuration File -\nLogFile: " + configuredFolder +
+                           "/quillon.log\nKorvoSSDFeaturesPath: " + configuredFolder + "/" + library + "\n\n\n");
+  fs::remove(folder.file("calls.log"));
+  EXPECT_EQ(run({"version"}, inPlanted).status, 0);
+  // The planted library, another version, would stop after GetVer.
+  EXPECT_EQ(calls(), (std::vector<std::string>{"GetVer", "RegisterDeviceManager null", "Load 1",
+                                               "EnableLogger \"" + configuredFolder + "/quillon.log\" 50 0 0",
+                                               "Unload"}));
+  EXPECT_TRUE(fs::exists(configured / "quillon.log"));
+  EXPECT_FALSE(fs::exists(planted / "quillon.log"));
+}
+
 TEST_F(Program, VersionRunsCleanUnderValgrind) {
   if (std::string(valgrind).empty()) GTEST_SKIP() << "no valgrind, or a sanitizer build";
   configure(withLibrary());

@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs a real parser over a text: python3's json module for JSON, xmllint for XML. A parser's
+// Runs real parsers over a text: python3's json module for JSON; xmllint and python3's
+// xml.etree for XML, since expat reads names by stricter tables than libxml2. A parser's
 // complaint goes to the test's standard error.
 
 #include <csignal>
@@ -27,6 +28,10 @@ inline bool parsesAsJson(const std::string& text) {
   return commandAccepts("python3 -c 'import json,sys; json.loads(sys.stdin.buffer.read().decode(\"utf-8\"))'", text);
 }
 
-inline bool parsesAsXml(const std::string& text) { return commandAccepts("xmllint --noout -", text); }
+inline bool parsesAsXml(const std::string& text) {
+  return commandAccepts("xmllint --noout -", text) &&
+         commandAccepts("python3 -c 'import sys, xml.etree.ElementTree as E; E.fromstring(sys.stdin.buffer.read())'",
+                        text);
+}
 
 }  // namespace quillon::test

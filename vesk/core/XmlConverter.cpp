@@ -47,7 +47,12 @@ constexpr std::size_t deepestNesting = 256;
 // would stop with an error the scan stops too: nothing after that point is nested by the parser.
 class NestingScan {
  public:
-  explicit NestingScan(const char* text) : p(text) {}
+  // The text ends at its first zero byte, as it does for the parser; the scan never looks beyond
+  // it, so each search is bounded by the length instead of running over the whole rest.
+  NestingScan(const char* text, std::size_t length)
+      : p(text), end(static_cast<const char*>(std::memchr(text, '\0', length))) {
+    if (end == nullptr) end = text + length;
+  }
 
   std::size_t deepest() {
     skipByteOrderMark();
@@ -78,16 +83,17 @@ class NestingScan {
   // Text and quoted values run to their one stop character or the end: the same as skipping by
   // their tables, which hold every character but that one and 0, in a single library search.
   void skipTo(char stop) {
-    const char* found = std::strchr(p, stop);
-    p = found != nullptr ? found : p + std::strlen(p);
+    const char* found = static_cast<const char*>(std::memchr(p, stop, rest().size()));
+    p = found != nullptr ? found : end;
   }
-  bool skipPast(const char* terminator) {
-    const char* found = std::strstr(p, terminator);
-    if (found == nullptr) return false;
-    p = found + std::strlen(terminator);
+  bool skipPast(std::string_view terminator) {
+    const std::size_t found = rest().find(terminator);
+    if (found == std::string_view::npos) return false;
+    p += found + terminator.size();
     return true;
   }
-  bool startsWith(const char* word) const { return std::strncmp(p, word, std::strlen(word)) == 0; }
+  bool startsWith(std::string_view word) const { return rest().substr(0, word.size()) == word; }
+  std::string_view rest() const { return std::string_view(p, static_cast<std::size_t>(end - p)); }
 
   void skipByteOrderMark() {
     if (startsWith("\xEF\xBB\xBF")) p += 3;
@@ -174,6 +180,7 @@ class NestingScan {
   }
 
   const char* p;
+  const char* end;  // the first zero byte
   std::size_t depth = 0;
   std::size_t deepestSeen = 0;
 };
@@ -514,7 +521,7 @@ std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node,
 template <class Read>
 std::unique_ptr<xml::XmlElement> readDocument(const std::string& text, Read read) {
   try {
-    if (NestingScan(text.c_str()).deepest() > deepestNesting) throw std::length_error("nested too deeply");
+    if (NestingScan(text.c_str(), text.size()).deepest() > deepestNesting) throw std::length_error("nested too deeply");
     return read();
   } catch (const std::exception&) {
     constexpr char function[] = "toXml";

@@ -125,17 +125,30 @@ TEST(SystemFeatureCommands, ListContainsIgnoreCase) {
   EXPECT_FALSE(listContainsIgnoreCase({}, ""));
 }
 
+// The current folder of the process, changed for the object's life.
+struct WorkingFolder {
+  explicit WorkingFolder(const boost::filesystem::path& path) { boost::filesystem::current_path(path); }
+  ~WorkingFolder() { boost::filesystem::current_path(previous); }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+  const boost::filesystem::path previous = boost::filesystem::current_path();
+};
+
 TEST_F(SystemFeatureTest, SetChecksEachKeysValue) {
   const std::string file = folder.file("library.so");
   ASSERT_TRUE(vesk::core::File::writeText(file, "lib", false));
   const std::string dir = folder.path().string();
   const std::string missing = folder.file("missing");
+  // Relative paths are taken against the folder the setting run starts in.
+  const WorkingFolder inFolder(folder.path());
+  const std::string here = boost::filesystem::current_path().string();
   struct Case {
     std::uint32_t id;
     std::string key;
     std::string value;
     int code;
     std::string text;
+    std::string stored = "";  // "": the value as typed
   };
   const std::string notBoolean = " property. Supported values are 'true' and 'false'.";
   const Case cases[] = {
@@ -146,17 +159,22 @@ TEST_F(SystemFeatureTest, SetChecksEachKeysValue) {
       {3, "EnableLSIAdapter", "True", 0, "Set EnableLSIAdapter successful."},
       {3, "EnableLSIAdapter", "1", 6, "Error: Invalid value for EnableLSIAdapter" + notBoolean},
       {1, "LogFile", missing + "/quillon.log", 0, "Set LogFile successful."},
-      {1, "LogFile", "relative.log", 0, "Set LogFile successful."},
+      {1, "LogFile", "relative.log", 0, "Set LogFile successful.", here + "/relative.log"},
+      {1, "LogFile", "./logs/./../x.log", 0, "Set LogFile successful.", here + "/logs/../x.log"},
       {1, "LogFile", "/tmp/a&b<\"c'>.log", 0, "Set LogFile successful."},
       {1, "LogFile", dir, 9, "Error: Invalid file name - " + dir},
       {1, "LogFile", ".", 9, "Error: Invalid file name - ."},
       {1, "LogFile", "..", 9, "Error: Invalid file name - .."},
       {4, "AdditionalFWModDir", dir, 0, "Set AdditionalFWModDir successful."},
+      {4, "AdditionalFWModDir", ".", 0, "Set AdditionalFWModDir successful.", here},
+      {4, "AdditionalFWModDir", "missing", 8,
+       "Error: Invalid directory given for AdditionalFWModDir property. Directory must exist."},
       {4, "AdditionalFWModDir", missing, 8,
        "Error: Invalid directory given for AdditionalFWModDir property. Directory must exist."},
       {4, "AdditionalFWModDir", file, 8,
        "Error: Invalid directory given for AdditionalFWModDir property. Directory must exist."},
       {5, "KorvoSSDFeaturesPath", file, 0, "Set KorvoSSDFeaturesPath successful."},
+      {5, "KorvoSSDFeaturesPath", "./library.so", 0, "Set KorvoSSDFeaturesPath successful.", here + "/library.so"},
       {5, "KorvoSSDFeaturesPath", missing, 8,
        "Error: Invalid path given for KorvoSSDFeaturesPath property. File must exist."},
       {5, "KorvoSSDFeaturesPath", dir, 8,
@@ -171,9 +189,10 @@ TEST_F(SystemFeatureTest, SetChecksEachKeysValue) {
     EXPECT_EQ(result->getErrorCode(), c.code);
     EXPECT_EQ(result->outputText(), c.text);
     if (c.code == 0) {
-      // Stored as typed, and the whole configuration is in the file.
-      EXPECT_EQ(storedValue(c.key), c.value);
-      EXPECT_EQ(fileValue(c.key), c.value);
+      // Stored as typed or made absolute, and the whole configuration is in the file.
+      const std::string stored = c.stored.empty() ? c.value : c.stored;
+      EXPECT_EQ(storedValue(c.key), stored);
+      EXPECT_EQ(fileValue(c.key), stored);
       const auto document = parseConfiguration(fileText());
       ASSERT_NE(document, nullptr);
       EXPECT_TRUE(isValidConfiguration(*document));

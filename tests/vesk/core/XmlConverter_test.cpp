@@ -163,6 +163,8 @@ TEST_F(XmlReader, NestingLimit) {
   };
   EXPECT_NE(XmlConverter::toXml(nested(256, "<Property/>")), nullptr);
   EXPECT_EQ(XmlConverter::toXml(nested(257, "")), nullptr);
+  // The parser reads up to the first zero byte; what follows it nests nothing.
+  EXPECT_NE(XmlConverter::toXml(nested(2, "") + std::string(1, '\0') + nested(300, "")), nullptr);
   // Markup that the parser skips does not count as nesting.
   std::string skipped;
   for (int i = 0; i < 300; ++i) {

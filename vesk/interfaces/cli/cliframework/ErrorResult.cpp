@@ -3,7 +3,9 @@
 #include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 #include "vesk/interfaces/cli/cliframework/OutputCsv.h"
+#include "vesk/interfaces/cli/cliframework/OutputText.h"
 #include "vesk/interfaces/cli/cliframework/OutputXml.h"
+#include "vesk/interfaces/cli/cliframework/Utf8.h"
 
 namespace cli::framework {
 
@@ -41,7 +43,7 @@ std::string ErrorResult::outputXml() const {
 
 std::string ErrorResult::outputEsxXml() const {
   CLI_TRACE_SCOPE();
-  return "ERROR: " + outputText();
+  return "ERROR: " + escapeText(withValidUtf8(outputText()));
 }
 
 std::string ErrorResult::outputJson() const {

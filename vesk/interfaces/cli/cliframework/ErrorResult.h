@@ -23,7 +23,8 @@ class ErrorResult : public SimpleResult {
   std::string outputText() const override;
   // The error element around the text form; the candidates of a syntax error are never in it.
   std::string outputXml() const override;
-  // "ERROR: " and this object's own text form (plain text, not XML).
+  // "ERROR: " and this object's own text form (plain text, not XML), in well-formed UTF-8 and
+  // with its control characters escaped as in the text form.
   std::string outputEsxXml() const override;
   std::string outputJson() const override;
   std::string outputCSV() const override;

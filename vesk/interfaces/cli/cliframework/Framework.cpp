@@ -9,10 +9,25 @@
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 #include "vesk/interfaces/cli/cliframework/HelpFeature.h"
 #include "vesk/interfaces/cli/cliframework/Lexer.h"
+#include "vesk/interfaces/cli/cliframework/ObjectResult.h"
 #include "vesk/interfaces/cli/cliframework/ParseErrorResult.h"
 #include "vesk/interfaces/cli/cliframework/Parser.h"
 
 namespace cli::framework {
+
+namespace {
+
+// A command that prints nothing still prints one document in the forms that are documents: an
+// empty object tree, "{}" in JSON and an empty root element in XML. In the other forms nothing.
+std::unique_ptr<ResultBase> emptyDocument(const std::map<std::string, std::string>& options) {
+  auto empty = std::make_unique<ObjectResult>();
+  empty->setOutputOption(options);
+  const OutputType type = empty->getOutputType();
+  if (type != OutputType::json && type != OutputType::xml) return nullptr;
+  return empty;
+}
+
+}  // namespace
 
 Framework* Framework::getInstance() {
   // Features register from their static objects, so this runs during static initialisation and
@@ -186,7 +201,8 @@ std::unique_ptr<ResultBase> Framework::execute(int argc, char** argv) {
   }
 
   // An output value the result does not know leaves it in its current form.
-  if (result != nullptr) result->setOutputOption(parser.getParsedCommand().options);
+  if (result == nullptr) return emptyDocument(parser.getParsedCommand().options);
+  result->setOutputOption(parser.getParsedCommand().options);
   return result;
 }
 

@@ -5,15 +5,16 @@
 #include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 #include "vesk/interfaces/cli/cliframework/OutputCsv.h"
+#include "vesk/interfaces/cli/cliframework/OutputText.h"
 #include "vesk/interfaces/cli/cliframework/OutputXml.h"
 
 namespace cli::framework {
 
 namespace {
 
-// A text-table cell: the text padded to width, then one blank.
+// A text-table cell: the text as the terminal shows it, padded to width, then one blank.
 std::string cell(const std::string& text, std::size_t width) {
-  std::string padded = text;
+  std::string padded = escapeText(text);
   if (padded.size() < width) padded.append(width - padded.size(), ' ');
   return padded + " ";
 }
@@ -39,8 +40,8 @@ std::size_t ObjectListResult::getCount() const {
 }
 
 std::uint32_t ObjectListResult::columnWidth(const std::string& key) const {
-  std::size_t width = key.size();
-  for (const auto& item : items) width = std::max(width, item.second[key].size());
+  std::size_t width = escapeText(key).size();
+  for (const auto& item : items) width = std::max(width, escapeText(item.second[key]).size());
   return static_cast<std::uint32_t>(width);
 }
 

@@ -145,7 +145,6 @@ std::string ObjectResult::xmlAt(const std::string& indent) const {
 }
 
 std::string ObjectResult::jsonAt(const std::string& indent) const {
-  if (indent.empty() && isEmpty()) return std::string();
   std::string json = indent + "{\n" + propertiesJson(indent);
   const std::string childIndent = indent + "\t";
   for (std::size_t i = 0; i < objects.size(); ++i) {

@@ -1,13 +1,15 @@
 #pragma once
 
-// CSV fields for every result writer (RFC 4180).
+// CSV fields for every result writer (RFC 4180). CSV is read on terminals as often as by
+// programs, so its fields carry no control characters either.
 
 #include <string>
 
 namespace cli::framework {
 
-// A field that holds a comma, a double quote, a line feed or a carriage return goes between
-// double quotes with its double quotes doubled; any other field is unchanged.
+// The text with its control characters escaped as in the text form (escapeText; a carriage
+// return too); then a field that holds a comma, a double quote or a line feed goes between
+// double quotes with its double quotes doubled.
 std::string csvField(const std::string& text);
 
 }  // namespace cli::framework

@@ -44,30 +44,12 @@ std::string escapeXml(const std::string& raw, bool attribute) {
   return escaped;
 }
 
-bool inRanges(std::uint32_t c, const std::uint32_t (*ranges)[2], std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (c >= ranges[i][0] && c <= ranges[i][1]) return true;
-  }
-  return false;
-}
+// Names keep to ASCII letters, digits, "_", "-" and ".": every XML 1.0 reader takes them, also
+// those that read names by the first edition's tables. ":" stays out, since a namespace-aware
+// reader takes it as a prefix separator.
+bool isNameStart(std::uint32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
-// The name start characters of XML 1.0, without ":", which a namespace-aware reader takes as a
-// prefix separator.
-bool isNameStart(std::uint32_t c) {
-  static const std::uint32_t ranges[][2] = {
-      {'A', 'Z'},        {'_', '_'},         {'a', 'z'},         {0xC0, 0xD6},       {0xD8, 0xF6},
-      {0xF8, 0x2FF},     {0x370, 0x37D},     {0x37F, 0x1FFF},    {0x200C, 0x200D},   {0x2070, 0x218F},
-      {0x2C00, 0x2FEF},  {0x3001, 0xD7FF},   {0xF900, 0xFDCF},   {0xFDF0, 0xFFFD},   {0x10000, 0xEFFFF},
-  };
-  return inRanges(c, ranges, sizeof ranges / sizeof ranges[0]);
-}
-
-bool isNameChar(std::uint32_t c) {
-  static const std::uint32_t ranges[][2] = {
-      {'-', '.'}, {'0', '9'}, {0xB7, 0xB7}, {0x300, 0x36F}, {0x203F, 0x2040},
-  };
-  return isNameStart(c) || inRanges(c, ranges, sizeof ranges / sizeof ranges[0]);
-}
+bool isNameChar(std::uint32_t c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 }  // namespace
 

@@ -16,10 +16,10 @@ std::string escapeXmlContent(const std::string& text);
 // characters and byte sequences as U+FFFD.
 std::string escapeXmlAttribute(const std::string& text);
 
-// An element name made from a text: every character that cannot stand in an XML name, and each
-// byte sequence that is not well-formed UTF-8, becomes "_", and "_" goes in front of a name that
-// cannot start with its first character or is empty. Device property names come from the
-// features library, so nothing else vouches for them.
+// An element name made from a text: every character other than an ASCII letter, digit, "_", "-"
+// or ".", and each byte sequence that is not well-formed UTF-8, becomes "_", and "_" goes in
+// front of a name that would start with a digit, "-" or "." or is empty. Device property names
+// come from the features library, so nothing else vouches for them.
 std::string xmlName(const std::string& text);
 
 }  // namespace cli::framework

@@ -7,6 +7,7 @@
 #include "vesk/interfaces/cli/cliframework/CliFrameworkTypes.h"
 #include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
+#include "vesk/interfaces/cli/cliframework/OutputText.h"
 
 namespace cli::framework {
 
@@ -45,6 +46,11 @@ std::string ResultBase::output() const {
     case OutputType::csv: return outputCSV();
   }
   return std::string();
+}
+
+std::string ResultBase::printedOutput() const {
+  const bool textForm = outputType == OutputType::text || outputType == OutputType::textTable;
+  return textForm ? escapeText(output()) : output();
 }
 
 bool ResultBase::setOutputOption(const std::map<std::string, std::string>& options) {

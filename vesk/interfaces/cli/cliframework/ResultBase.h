@@ -50,6 +50,10 @@ class ResultBase {
 
   // The rendering of the current output type; "" for a type beyond csv. No line break is added.
   std::string output() const;
+  // The rendering as the program prints it: the text forms with the control characters of their
+  // values escaped (escapeText), so that only their own line breaks and tabs lay them out. The
+  // other forms escape their values themselves: a value rendered into a parent keeps its text.
+  std::string printedOutput() const;
   // Sets the output type from the "-output" entry, its value compared ignoring case. True when
   // the entry is absent or names a type; false, with the type unchanged, otherwise.
   bool setOutputOption(const std::map<std::string, std::string>& options);

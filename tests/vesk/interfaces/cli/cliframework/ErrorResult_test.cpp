@@ -64,8 +64,13 @@ TEST(ErrorResult, AwkwardMessagesStayReadable) {
   EXPECT_TRUE(parsesAsJson(rendered(error, OutputType::json)));
   EXPECT_EQ(rendered(error, OutputType::csv),
             "Error_Type,5,\nError_Description,"
-            "\"p<&>\"\": Error: bad <value> & \"\"quote\"\", 'x'\nsecond line\\ /\t\x01 ]]>\",\n");
-  EXPECT_EQ(rendered(error, OutputType::esxXml), "ERROR: " + text);
+            "\"p<&>\"\": Error: bad <value> & \"\"quote\"\", 'x'\nsecond line\\ /\t\\x01 ]]>\",\n");
+  EXPECT_EQ(rendered(error, OutputType::esxXml),
+            "ERROR: p<&>\": Error: bad <value> & \"quote\", 'x'\nsecond line\\ /\t\\x01 ]]>");
+  // The esxcli line is UTF-8 like the esxcli documents.
+  ErrorResult notUtf8(1, "model \xFF\xC3", "");
+  EXPECT_EQ(rendered(notUtf8, OutputType::esxXml),
+            "ERROR: Error: model \xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(ErrorResult, TextFormLogsOneErrorLine) {

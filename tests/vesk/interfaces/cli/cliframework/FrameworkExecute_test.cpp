@@ -322,6 +322,16 @@ TEST(FrameworkExecute, NullAndNestedResults) {
   registry.addFeature("Nested", &nested);
 
   EXPECT_EQ(registry.execute(Words{"reset"}), nullptr);
+  // Nothing is still one document in the forms that are documents.
+  const std::string emptyXml = "<?xml version=\"1.0\" standalone=\"yes\" ?>\n<quillon>\n</quillon>\n";
+  for (const auto& [form, printed] :
+       {std::make_pair("json", std::string("{\n}")), std::make_pair("nvmxml", emptyXml)}) {
+    const std::unique_ptr<ResultBase> empty = registry.execute(Words{"reset", "-o", form});
+    ASSERT_NE(empty, nullptr) << form;
+    EXPECT_EQ(empty->output(), printed);
+    EXPECT_EQ(empty->getErrorCode(), ErrorCode::success);
+  }
+  EXPECT_EQ(registry.execute(Words{"reset", "-o", "text"}), nullptr);
   const std::unique_ptr<ResultBase> result = registry.execute(Words{"start", "-o", "json"});
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->getOutputType(), OutputType::json);

@@ -156,5 +156,30 @@ TEST(ObjectListResult, AwkwardTextsKeepEveryFormReadable) {
   EXPECT_TRUE(endsWith(result.outputCSV(), "Second,\n\"Say \"\"hi\"\"\",x<y & z,,\n", false));
 }
 
+// A drive's texts reach the terminal without their control characters, in each printed form,
+// and the cells of the text table line up with what is shown; the documents keep their own
+// escapes of the values.
+TEST(ObjectListResult, PrintedFormsShowControlCharactersEscaped) {
+  ObjectListResult result;
+  add(result, "Drive\x1B]0;t\x07", {{"Model", "M\x1B[2J\r"}, {"Id\x9B", "1"}});
+  add(result, "Second", {{"Model", "plain"}, {"Id\x9B", "22"}});
+  const std::string printedText =
+      "- Drive\\x1B]0;t\\x07 -\nModel: M\\x1B[2J\\x0D\nId\\x9B: 1\n\n- Second -\nModel: plain\nId\\x9B: 22\n\n";
+  const std::string printedTable = "Model        Id\\x9B \nM\\x1B[2J\\x0D 1      \nplain        22     \n";
+  const std::pair<OutputType, std::string> printed[] = {
+      {OutputType::text, printedText},
+      {OutputType::textTable, printedTable},
+  };
+  for (const auto& [type, text] : printed) {
+    result.setOutputType(type);
+    EXPECT_EQ(result.printedOutput(), text);
+  }
+  result.setOutputType(OutputType::json);
+  EXPECT_EQ(result.printedOutput(), result.outputJson());
+  EXPECT_NE(result.outputJson().find("\"M\\u001B[2J\\r\""), std::string::npos);
+  EXPECT_NE(result.outputXml().find("<Model>M\xEF\xBF\xBD[2J\r</Model>"), std::string::npos);
+  EXPECT_NE(result.outputCSV().find("Model,M\\x1B[2J\\x0D,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace cli::framework

@@ -52,7 +52,7 @@ TEST_F(ObjectResultTest, EmptyObjectsSayNoResults) {
                            {OutputType::text, "\nNo results\n"},
                            {OutputType::textTable, "\nNo results\n"},
                            {OutputType::xml, declaration + "<quillon>\n</quillon>\n"},
-                           {OutputType::json, ""},
+                           {OutputType::json, "{\n}"},
                            {OutputType::csv, ""},
                            {OutputType::esxXml, ""},
                        });
@@ -61,7 +61,7 @@ TEST_F(ObjectResultTest, EmptyObjectsSayNoResults) {
   expectForms(named, {
                          {OutputType::text, "\n- Drive 0 -\n\nNo results\n"},
                          {OutputType::xml, "<Drive_0>\n</Drive_0>\n"},
-                         {OutputType::json, ""},
+                         {OutputType::json, "{\n}"},
                          {OutputType::csv, ""},
                      });
 }
@@ -177,7 +177,7 @@ TEST_F(ObjectResultTest, ElementNames) {
       {"2nd Value", "_2nd_Value", "_2nd_Value"},
       {"a&b<c>\"d\"", "a_b_c__d_", "a_b_c__d_"},
       {"Temp \xC2\xB0""C", "Temp__C", "Temp__C"},
-      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},
+      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr__e", "Gr__e"},
       {"()", "__", "_"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "support/ParserCheck.h"
 #include "vesk/interfaces/cli/cliframework/OutputCsv.h"
 #include "vesk/interfaces/cli/cliframework/OutputJson.h"
+#include "vesk/interfaces/cli/cliframework/OutputText.h"
 #include "vesk/interfaces/cli/cliframework/OutputXml.h"
 
 namespace cli::framework {
@@ -135,10 +136,13 @@ TEST(OutputXml, NamesAreAlwaysValid) {
       {"a:b", "a_b"},
       {"a&b<c>d\"e'f", "a_b_c_d_e_f"},
       {"%", "_"},
-      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},
+      // Only ASCII: readers that take names by the first edition's tables refuse many letters.
+      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr__e"},
       {"Temp \xC2\xB0" "C", "Temp__C"},
-      {"\xC2\xB7x", "_\xC2\xB7x"},
-      {"\xE6\xB8\xA9\xE5\xBA\xA6", "\xE6\xB8\xA9\xE5\xBA\xA6"},
+      {"temp \xC2\xB0" "C \xE2\x82\xAC", "temp__C__"},
+      {"\xC2\xB7x", "_x"},
+      {"\xE6\xB8\xA9\xE5\xBA\xA6", "__"},
+      {"\xC3\x80" "1", "_1"},
       {"bad\xC3", "bad_"},
       {"\xC0\x80x", "__x"},
       {"\xED\xA0\x80", "___"},
@@ -158,10 +162,39 @@ TEST(OutputCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
   const Case cases[] = {
       {"plain", "plain"},     {"", ""},
       {"a,b", "\"a,b\""},     {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"a\nb", "\"a\nb\""},   {"a\rb", "\"a\rb\""},
+      {"a\nb", "\"a\nb\""},   {"a\tb", "a\tb"},
       {"'single'", "'single'"},
+      // Control characters as in the text form: a carriage return no longer needs quotes.
+      {"a\rb", "a\\x0Db"}, {"\x1B[2J,x", "\"\\x1B[2J,x\""},
   };
   for (const Case& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;
+}
+
+// What reaches a terminal: no byte that a terminal takes for a control, and the rest unchanged.
+TEST(OutputText, ControlCharactersAreShownEscaped) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain text", "Korvo Sim NVMe 3.84TB", "Korvo Sim NVMe 3.84TB"},
+      {"layout", "a\tb\nc", "a\tb\nc"},
+      {"screen and title", "\x1B[2J\x1B]0;owned\x07", "\\x1B[2J\\x1B]0;owned\\x07"},
+      {"zero, carriage return, DEL", std::string("a\0b\rc\x7F", 6), "a\\x00b\\x0Dc\\x7F"},
+      {"C1 control in UTF-8", "a\xC2\x9B" "2J\xC2\x80", "a\\u009B2J\\u0080"},
+      {"C1 byte that is no UTF-8", "a\x9B" "2J\x80", "a\\x9B2J\\x80"},
+      {"cut sequence with a byte 80..9F", "\xE2\x82", "\xE2\\x82"},
+      {"other bytes that are no UTF-8", "\xFF\xC3" "a", "\xFF\xC3" "a"},
+      {"letters beyond ASCII", "\xC2\xA0\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80",
+       "\xC2\xA0\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"backslash", "C:\\x1B", "C:\\x1B"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escapeText(c.text), c.shown) << c.what;
+    EXPECT_EQ(escapeText(c.shown), c.shown) << c.what << ": shown twice";
+  }
 }
 
 TEST(ParserCheck, RefusesBrokenForms) {

@@ -1,0 +1,50 @@
+#include "vesk/interfaces/cli/cliframework/OutputText.h"
+
+#include <cstdint>
+
+#include "vesk/interfaces/cli/cliframework/Utf8.h"
+
+namespace cli::framework {
+
+namespace {
+
+void appendEscape(std::string& text, const char* prefix, std::uint32_t value) {
+  static const char hex[] = "0123456789ABCDEF";
+  text += prefix;
+  text += hex[(value >> 4) & 0x0F];
+  text += hex[value & 0x0F];
+}
+
+bool isC0OrDelete(std::uint32_t c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
+
+bool isC1(std::uint32_t c) { return c >= 0x80 && c <= 0x9F; }
+
+}  // namespace
+
+std::string escapeText(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Sequence sequence = readUtf8(text, at);
+    if (!sequence.wellFormed) {
+      for (std::size_t i = at; i < at + sequence.length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (isC1(byte)) {
+          appendEscape(shown, "\\x", byte);
+        } else {
+          shown += text[i];
+        }
+      }
+    } else if (isC0OrDelete(sequence.codePoint)) {
+      appendEscape(shown, "\\x", sequence.codePoint);
+    } else if (isC1(sequence.codePoint)) {
+      appendEscape(shown, "\\u00", sequence.codePoint);
+    } else {
+      shown.append(text, at, sequence.length);
+    }
+    at += sequence.length;
+  }
+  return shown;
+}
+
+}  // namespace cli::framework
