@@ -5,7 +5,8 @@
 # `cp` of that file. Per size: the program's instructions per payload byte under callgrind (its own
 # too: the total without what the stand-in's entry points spend, making the reply's text among it),
 # each command's median wall time over the runs, taken in turn, and its peak resident memory
-# (/usr/bin/time) as a multiple of the payload.
+# (/usr/bin/time) as a multiple of the payload; the program's time beside the others' is the median
+# of the ratios run by run, which holds when the shared machine's speed drifts.
 # The memory figure is the program's own: the stand-in never holds the payload; its reply keeps a
 # mark where the text goes, and ReceiveXMLMessage writes the digits straight into the program's
 # receive buffer. What the stand-in's core holds (its code and drives) does not grow with the
@@ -58,6 +59,12 @@ run_once() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# The median of one command's wall time over another's, run by run.
+paired_ratio() {  # command, other command
+  paste <(tr ' ' '\n' <<<"${wall[$1]}" | grep .) <(tr ' ' '\n' <<<"${wall[$2]}" | grep .) |
+    awk '{ print $1 / $2 }' | median | awk '{ printf "%.2f", $1 }'
+}
+
 use_payload 1
 "$tool" dump -korvossd 0 -nlog >/dev/null
 fixed_kib=$(run_once "${commands[0]}" | cut -d' ' -f2)
@@ -108,10 +115,9 @@ for mib in "${sizes[@]}"; do
     printf '%-24s %12s %12s %12s %12.1f %14s\n' "${names[c]}" "$per_byte" "$own_per_byte" "${ms[c]}" \
       "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')" "${ratio[c]}"
   done
-  speed=$(awk -v q="${ms[0]}" -v p="${ms[2]}" 'BEGIN { printf "%.2f", q / p }')
+  speed=$(paired_ratio 0 2)
   printf 'quillon dump takes %s times the time of python3 bytes.fromhex, %s times that of xxd -r -p, %s times that of cp\n' \
-    "$speed" "$(awk -v q="${ms[0]}" -v x="${ms[1]}" 'BEGIN { printf "%.2f", q / x }')" \
-    "$(awk -v q="${ms[0]}" -v c="${ms[3]}" 'BEGIN { printf "%.0f", q / c }')"
+    "$speed" "$(paired_ratio 0 1)" "$(paired_ratio 0 3)"
   if ((mib >= judged_from)); then
     verdict "$own / $bytes <= $instruction_goal" "at most $instruction_goal own instructions per byte"
     verdict "$speed <= 1" "no slower than python3 bytes.fromhex"
