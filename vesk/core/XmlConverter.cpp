@@ -321,11 +321,16 @@ namespace rapidxml = boost::property_tree::detail::rapidxml;
 constexpr int inPlaceFlags =
     rapidxml::parse_no_string_terminators | rapidxml::parse_no_entity_translation | rapidxml::parse_comment_nodes;
 
+// The end of the text being read in place (its first zero byte), so that the skips below search
+// within a known length: a search to the next zero byte would read the rest of the text on every
+// value under the sanitizers' string checks.
+thread_local char* inPlaceEnd = nullptr;
+
 // A quoted value runs to its quote or the end of the text, as the parser's tables say, found with
 // one library search instead of a test of every character: payloads are hundreds of megabytes.
 char* skipToQuote(char* text, char quote) {
-  char* found = std::strchr(text, quote);
-  return found != nullptr ? found : text + std::strlen(text);
+  auto* found = static_cast<char*>(std::memchr(text, quote, static_cast<std::size_t>(inPlaceEnd - text)));
+  return found != nullptr ? found : inPlaceEnd;
 }
 
 }  // namespace
@@ -537,7 +542,9 @@ std::unique_ptr<xml::XmlElement> readDocument(const std::string& text, Read read
 std::unique_ptr<xml::XmlElement> readInPlace(const std::string& text, std::size_t levels, PayloadTexts* payloads) {
   return readDocument(text, [&]() -> std::unique_ptr<xml::XmlElement> {
     rapidxml::xml_document<char> document;
-    document.parse<inPlaceFlags>(const_cast<char*>(text.c_str()));  // the flags keep it from writing
+    char* begin = const_cast<char*>(text.c_str());  // the flags keep the parser from writing
+    inPlaceEnd = begin + std::strlen(begin);
+    document.parse<inPlaceFlags>(begin);
     const Reading reading{text.find('&') != std::string::npos, payloads};
     if (reading.references) checkReferences(document);
     // The first top-level node that the property tree keeps: an element, or a comment (no root).
