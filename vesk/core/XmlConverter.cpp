@@ -323,8 +323,10 @@ constexpr int inPlaceFlags =
 
 // The end of the text being read in place (its first zero byte), so that the skips below search
 // within a known length: a search to the next zero byte would read the rest of the text on every
-// value under the sanitizers' string checks.
-thread_local char* inPlaceEnd = nullptr;
+// value under the sanitizers' string checks. One per thread, in the static TLS block even when the
+// kit is part of a library opened at run time: the leak checker's walk over dynamically allocated
+// thread storage crashes on such libraries.
+thread_local __attribute__((tls_model("initial-exec"))) char* inPlaceEnd = nullptr;
 
 // A quoted value runs to its quote or the end of the text, as the parser's tables say, found with
 // one library search instead of a test of every character: payloads are hundreds of megabytes.
