@@ -4,7 +4,7 @@
 // input (the stand-in's answer under a scenario of the input, or that answer cut or spliced, or
 // any text). The answer to a confirmation comes from the input too. Each line runs twice: once
 // so, once with a library that fails every request. Whatever the line and the replies:
-// - the result's XML and JSON forms are documents, and an error result never has code 0;
+// - the result's XML, esxcli and JSON forms are documents, and an error result never has code 0;
 // - a syntax error sends nothing, a value the handler refuses nothing but reads (seen when the
 //   stand-in answers every request as it would), and a line run against the failing library that
 //   sent a request ends with a non-zero code;
@@ -283,6 +283,9 @@ void checkRun(const framework::ResultBase* result, bool confirmed) {
   checkContained();
   if (result == nullptr) return;  // nothing to print, as a persistent event log release
   quillon::fuzz::checkDocumentForms(*result);
+  // The esxcli form is a document too, but for the plain text of errors.
+  const std::string esx = result->outputEsxXml();
+  if (!esx.empty() && esx[0] == '<') check(quillon::fuzz::isXmlDocument(esx));
   if (dynamic_cast<const framework::ErrorResult*>(result) != nullptr) check(result->getErrorCode() != 0);
   if (dynamic_cast<const framework::SyntaxErrorResult*>(result) != nullptr) check(library->requests.empty());
 }

@@ -1,11 +1,10 @@
 // The configuration file is read by every run, as root, and may have been edited by hand: whatever
 // it holds, loading it, reading it and showing it end in a value or a refusal, never a crash, and
-// a file the load refuses is never rewritten by a later set -system. The input is a set -system
-// property and its value, then the file's text; its first byte makes the file a link to the text
-// instead when odd.
+// a file the load refuses is never rewritten by a later set -system. The input is the property
+// word of the set -system command ("EnableLog=true"), a line feed and the file's text; "link:"
+// before it all makes the file a link to a file of that text.
 
-#include <fuzzer/FuzzedDataProvider.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,11 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillon::fuzz::prepareLogging();
   static const std::vector<std::string> keys = {"EnableLog", "EnableLSIAdapter", "LogFile", "AdditionalFWModDir",
                                                 "KorvoSSDFeaturesPath"};
-  FuzzedDataProvider input(data, size);
-  const bool link = size > 0 && (data[0] & 1) != 0;
-  const std::string key = quillon::fuzz::pickOrAny(input, keys);
-  const std::string value = input.ConsumeRandomLengthString(64);
-  const std::string text = input.ConsumeRemainingBytesAsString();
+  static const std::string linkMark = "link:";
+  std::string input(reinterpret_cast<const char*>(data), size);
+  const bool link = input.compare(0, linkMark.size(), linkMark) == 0;
+  if (link) input.erase(0, linkMark.size());
+  const std::size_t lineEnd = std::min(input.find('\n'), input.size());
+  // A zero byte would end the argument.
+  const std::string property = input.substr(0, std::min(lineEnd, input.find('\0')));
+  const std::string text = input.substr(std::min(lineEnd + 1, input.size()));
 
   const std::string written = placeFile(text, link);
   cli::system::testing::setInstallationDirectory(folders().installation.string());
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& name : keys) (void)cli::system::getConfigurationValue(*configuration, name);
   }
   execute({"show", "-system"});
-  const auto set = execute({"set", "-system", key + "=" + value});
+  const auto set = execute({"set", "-system", property});
   if (!refused) return 0;
   check(set->getErrorCode() != 0);
   check(vesk::core::File::readText(written) == text);
