@@ -5,6 +5,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/FuzzSupport.h"
 #include "simulator/DriveModel.h"
 #include "simulator/Scenario.h"
 #include "vesk/interfaces/veski/interface/JobVocabulary.h"
@@ -43,20 +43,39 @@ inline const std::vector<std::string>& drivePropertyNames() {
   return names;
 }
 
+template <class Texts>
+std::string pick(FuzzedDataProvider& input, const Texts& texts) {
+  return texts[input.ConsumeIntegralInRange<std::size_t>(0, texts.size() - 1)];
+}
+
+// A text of a scenario: anything but a zero byte, which no XML document can carry, so a scenario
+// file could not hold it either.
+inline std::string takeText(FuzzedDataProvider& input, std::size_t maxLength) {
+  std::string text = input.ConsumeRandomLengthString(maxLength);
+  text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+  return text;
+}
+
+// A text from the list or, as often, any text.
+inline std::string pickOrText(FuzzedDataProvider& input, const std::vector<std::string>& texts,
+                              std::size_t maxLength = 24) {
+  return input.ConsumeBool() ? pick(input, texts) : takeText(input, maxLength);
+}
+
 inline simulator::StatusTexts takeStatus(FuzzedDataProvider& input) {
   static const std::vector<std::string> categories = {"status", "Status", ""};
   static const std::vector<std::string> codes = {"0", "1", "3", "5", "8", "201", "-1", "0x80000005", "4294967296", ""};
   simulator::StatusTexts status;
-  status.category = pickOrAny(input, categories);
-  status.code = pickOrAny(input, codes);
-  status.message = input.ConsumeRandomLengthString(40);
+  status.category = pickOrText(input, categories);
+  status.code = pickOrText(input, codes);
+  status.message = takeText(input, 40);
   return status;
 }
 
 inline simulator::Record takeRecord(FuzzedDataProvider& input, const std::vector<std::string>& names) {
   simulator::Record record;
   for (int count = input.ConsumeIntegralInRange(0, 4); count > 0; --count) {
-    record[pickOrAny(input, names)] = input.ConsumeRandomLengthString(40);
+    record[pickOrText(input, names)] = takeText(input, 40);
   }
   return record;
 }
@@ -66,15 +85,15 @@ inline simulator::FeatureFault takeFeatureFault(FuzzedDataProvider& input) {
   simulator::FeatureFault fault;
   if (input.ConsumeBool()) fault.status = takeStatus(input);
   if (input.ConsumeBool()) fault.nestedStatus = takeStatus(input);
-  if (input.ConsumeBool()) fault.healthScanStatusCode = input.ConsumeRandomLengthString(12);
+  if (input.ConsumeBool()) fault.healthScanStatusCode = takeText(input, 12);
   for (int count = input.ConsumeIntegralInRange(0, 2); count > 0; --count) {
-    fault.outputObjects.push_back({input.ConsumeRandomLengthString(24), input.ConsumeRandomLengthString(24),
+    fault.outputObjects.push_back({takeText(input, 24), takeText(input, 24),
                                    takeRecord(input, drivePropertyNames())});
   }
   for (int count = input.ConsumeIntegralInRange(0, 2); count > 0; --count) {
-    simulator::DataObject data{pickOrAny(input, dataNames), input.ConsumeRandomLengthString(24), std::nullopt,
+    simulator::DataObject data{pickOrText(input, dataNames), takeText(input, 24), std::nullopt,
                                std::nullopt};
-    if (input.ConsumeBool()) data.payload = input.ConsumeRandomLengthString(64);
+    if (input.ConsumeBool()) data.payload = takeText(input, 64);
     if (input.ConsumeBool()) data.status = takeStatus(input);
     fault.dataObjects.push_back(std::move(data));
   }

@@ -1,10 +1,7 @@
 #pragma once
 
-// What every fuzz target needs: a check that stops the run on a broken promise, choices drawn
-// from the input, and the kit log set up once and left off, as the program leaves it before its
-// configuration is read.
-
-#include <fuzzer/FuzzedDataProvider.h>
+// What every fuzz target needs: a check that stops the run on a broken promise, and the kit log
+// set up once and left off, as the program leaves it before its configuration is read.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,17 +28,6 @@ inline std::vector<std::string> splitAtZeroBytes(const std::uint8_t* data, std::
     }
   }
   return words;
-}
-
-template <class Texts>
-std::string pick(FuzzedDataProvider& input, const Texts& texts) {
-  return texts[input.ConsumeIntegralInRange<std::size_t>(0, texts.size() - 1)];
-}
-
-// A text from the list or, as often, any text.
-inline std::string pickOrAny(FuzzedDataProvider& input, const std::vector<std::string>& texts,
-                             std::size_t maxLength = 24) {
-  return input.ConsumeBool() ? pick(input, texts) : input.ConsumeRandomLengthString(maxLength);
 }
 
 inline void prepareLogging() {
