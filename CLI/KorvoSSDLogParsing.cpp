@@ -9,6 +9,7 @@
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/Attributes.h"
 #include "vesk/core/File.h"
+#include "vesk/core/KitStatus.h"
 #include "vesk/core/Strings.h"
 #include "vesk/interfaces/cli/cliframework/Framework.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
@@ -192,8 +193,10 @@ Result KorvoSSDFeature::parseNlog(const std::string&, const ParsedCommand& comma
   Result failed = sendRequest(*request, reply);
   const std::optional<std::string> printed = capture.finish();
   if (failed) return failed;
-  if (!printed || !vesk::core::File::writeSafely(destination, *printed)) {
-    return makeErrorResult(refusal::notWritten, nlogNotWrittenMessage + destination);
+  if (!printed) return makeErrorResult(refusal::notWritten, nlogNotWrittenMessage + destination);
+  const vesk::core::Status written = vesk::core::File::writeSafely(destination, *printed);
+  if (written != vesk::core::KitStatus::completedSuccessfully()) {
+    return makeErrorResult(refusal::notWritten, nlogNotWrittenMessage + destination + ": " + written.getMessage());
   }
   Result converted = showParsed(hiddenProperties, reply);
   if (converted->getErrorCode() != framework::ErrorCode::success) return converted;

@@ -4,6 +4,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=as-root.sh
+source "$root/scripts/as-root.sh"
 "$root/scripts/install-deps.sh"
 
 out="$root/build/demo"
@@ -19,7 +21,12 @@ mkdir -p "$out/install"
 cp "$out/simulator/Korvo.SSDFeatures.so.3.0.0" "$out/simulator/Korvo.SSDFeatures.simulator.so" "$out/install/"
 for command in "version" "show -system" "show -korvossd 0 -sensor" "show -korvossd"; do
   echo "\$ quillon $command"
+  status=0
   # shellcheck disable=SC2086
-  "$tool" $command || true
+  "$tool" $command || status=$?
+  if ((status != 0)); then
+    echo "demo: \"quillon $command\" failed with exit code $status" >&2
+    exit "$status"
+  fi
   echo
 done

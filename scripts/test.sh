@@ -5,6 +5,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=as-root.sh
+source "$root/scripts/as-root.sh"
 "$root/scripts/install-deps.sh"
 
 jobs=$(nproc)

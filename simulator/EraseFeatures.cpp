@@ -25,10 +25,15 @@ namespace vocabulary = vesk::interfaces::veski::vocabulary;
 const Status success = vesk::core::KitStatus::completedSuccessfully();
 constexpr std::uint64_t anyNumber = std::numeric_limits<std::uint64_t>::max();
 
-// The usage counters that read as on a new drive after an erase; power-on hours, power cycles and
-// unsafe shutdowns count on.
-constexpr const char* usageCounters[] = {"PercentageUsed",   "DataUnitsRead",     "DataUnitsWritten",
-                                         "HostReadCommands", "HostWriteCommands", "MediaErrors"};
+// The usage counters that read as on a new drive after an erase, all of them together: the wear
+// (the percentage used and the NAND erase cycles it follows), the traffic in each of its units and
+// the time it kept the controller busy, and the media errors with the error log's entries.
+// Power-on hours, power cycles, unsafe shutdowns and the temperature records count on.
+constexpr const char* usageCounters[] = {
+    "PercentageUsed",   "AverageNandEraseCycles", "MaxNandEraseCycles", "MinNandEraseCycles",
+    "DataUnitsRead",    "DataUnitsWritten",       "TotalLBAsRead",      "TotalLBAsWritten",
+    "HostReadCommands", "HostWriteCommands",      "ControllerBusyTime", "MediaErrors",
+    "ErrorInfoLogEntries"};
 // The values of the sanitize status log, as the drive reports them after a sanitize.
 constexpr const char* sanitizeStatusNames[] = {"Status", "Progress", "Passes", "GlobalDataErased"};
 constexpr char sanitizeDone[] = "65535";  // the progress of a sanitize that is not running

@@ -8,6 +8,7 @@
 
 #include "simulator/Document.h"
 #include "simulator/Exchange.h"
+#include "simulator/Namespaces.h"
 #include "simulator/Statuses.h"
 #include "vesk/core/KitStatus.h"
 #include "vesk/core/Strings.h"
@@ -95,10 +96,6 @@ std::string nguid(const Drive& drive, std::uint64_t id) {
 
 void identifyController(XmlObject& output, const Drive& drive) {
   XmlObject& s = appendObject(output, "Identify Controller");
-  std::uint64_t allocated = 0;
-  const std::uint64_t sectorSize = numberOr(drive.value("SectorSize"), 512);
-  for (const Record& space : drive.namespaces) allocated += numberOr(recordValue(space, "Size"), 0) * sectorSize;
-  const std::uint64_t total = numberOr(drive.value("PhysicalSize"), 0);
   const bool firstSlotReadOnly =
       !drive.firmwareSlots.empty() && recordValue(drive.firmwareSlots.front(), "ReadOnly") == "True";
   const bool management = drive.value("NamespaceManagementSupported") == "True";
@@ -122,8 +119,8 @@ void identifyController(XmlObject& output, const Drive& drive) {
   field(s, "NPSS", "0", "Number of Power States Support");
   field(s, "WCTEMP", "343", "Warning Composite Temperature Threshold (Kelvin)");
   field(s, "CCTEMP", "353", "Critical Composite Temperature Threshold (Kelvin)");
-  field(s, "TNVMCAP", std::to_string(total), "Total NVM Capacity (bytes)");
-  field(s, "UNVMCAP", std::to_string(total > allocated ? total - allocated : 0), "Unallocated NVM Capacity (bytes)");
+  field(s, "TNVMCAP", std::to_string(numberOr(drive.value("PhysicalSize"), 0)), "Total NVM Capacity (bytes)");
+  field(s, "UNVMCAP", std::to_string(namespaces::freeBytes(drive)), "Unallocated NVM Capacity (bytes)");
   field(s, "SQES", "0x66", "Submission Queue Entry Size");
   field(s, "CQES", "0x44", "Completion Queue Entry Size");
   field(s, "NN", drive.value("NumberOfNamespacesSupported"), "Number of Namespaces");
@@ -133,28 +130,45 @@ void identifyController(XmlObject& output, const Drive& drive) {
   vendorPayload(s, drive, vendorSpecificBytes);
 }
 
+// The power of two of a block size, as a format lists its data size.
+unsigned log2Of(std::uint32_t size) {
+  unsigned shift = 0;
+  while ((size >> shift) > 1) ++shift;
+  return shift;
+}
+
+// The LBA formats as the drive makes them: their index, data size and metadata size.
+void lbaFormats(XmlObject& structure) {
+  for (std::uint64_t index = 0; index < namespaces::lbaFormatCount(); ++index) {
+    const namespaces::LbaFormat& format = *namespaces::lbaFormat(index);
+    const std::string number = std::to_string(index);
+    field(structure, "LBAF" + number,
+          "MS:" + std::to_string(format.metadataSize) + " LBADS:" + std::to_string(log2Of(format.dataSize)) + " RP:0",
+          "LBA Format " + number + " Support");
+  }
+}
+
 // The namespace as it stands, all zeros for one that is not active, and the capabilities common
 // to every namespace for the broadcast identifier.
 void identifyNamespace(XmlObject& output, const Drive& drive, std::uint64_t id, const Record* space) {
   XmlObject& s = appendObject(output, "Identify Namespace");
   s.setAttribute("key", std::to_string(id));
   const bool active = space != nullptr && isAttached(*space);
-  const std::string format = active ? recordValue(*space, "LBAFormat") : "0";
+  const bool formats = active || id == broadcastNamespace;
   field(s, "NSZE", active ? recordValue(*space, "Size") : "0", "Namespace Size (blocks)");
   field(s, "NCAP", active ? recordValue(*space, "Capacity") : "0", "Namespace Capacity (blocks)");
   field(s, "NUSE", active ? recordValue(*space, "Capacity") : "0", "Namespace Utilization (blocks)");
   field(s, "NSFEAT", "0x00", "Namespace Features");
-  field(s, "NLBAF", active || id == broadcastNamespace ? "1" : "0", "Number of LBA Formats");
-  field(s, "FLBAS", hex(numberOr(format, 0), 2), "Formatted LBA Size");
-  field(s, "NMIC", "0x00", "Namespace Multi-path I/O and Namespace Sharing Capabilities");
+  // The count is zero-based.
+  field(s, "NLBAF", formats ? std::to_string(namespaces::lbaFormatCount() - 1) : "0", "Number of LBA Formats");
+  field(s, "FLBAS", hex(active ? namespaces::formatIndexOf(*space) : 0, 2), "Formatted LBA Size");
+  field(s, "NMIC", hex(active && namespaces::isShared(*space) ? 1 : 0, 2),
+        "Namespace Multi-path I/O and Namespace Sharing Capabilities");
   if (active) {
     field(s, "NGUID", nguid(drive, id), "Namespace Globally Unique Identifier");
     field(s, "EUI64", hex(eui64(drive, id), 16), "IEEE Extended Unique Identifier");
   }
-  if (active || id == broadcastNamespace) {
-    field(s, "LBAF0", "MS:0 LBADS:9 RP:0", "LBA Format 0 Support");
-    field(s, "LBAF1", "MS:0 LBADS:12 RP:0", "LBA Format 1 Support");
-  }
+  if (formats) lbaFormats(s);
 }
 
 void namespaceDescriptors(XmlObject& output, const Drive& drive, std::uint64_t id) {

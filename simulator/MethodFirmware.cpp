@@ -18,7 +18,8 @@
 //
 // A firmware image is a file whose first line is "KORVO-SIM-FIRMWARE " and the revision; it fits a
 // drive whose running revision begins with the same four characters. Without a firmware file, the
-// update takes the newest image newer than the running one from the module folders of the request.
+// update takes the newest image newer than the running one from the module folders of the request,
+// and the drive listing reports whether there is one.
 namespace quillon::simulator::method {
 
 namespace {
@@ -40,6 +41,7 @@ constexpr std::uint64_t activateNow = 3;
 constexpr char pendingMark[] = "CommitAction";
 constexpr char moduleDirectorySeparator[] = "~";
 constexpr char componentSeparator = '-';
+constexpr char updateAvailableKey[] = "FirmwareUpdateAvailable";
 
 // The revision of an image file's text; "" for a text that is no image.
 std::string imageRevision(const std::string& text) {
@@ -74,10 +76,48 @@ Status readImage(const std::string& path, const Drive& drive, std::string& revis
   return success;
 }
 
-// The newest fitting image of the module folders newer than the running revision; "" for none.
-std::string newestModule(const std::string& folders, const Drive& drive) {
-  std::string newest = drive.value("Firmware");
-  const std::string running = newest;
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The run of digits, or of other characters, that starts at `at`; `at` moves past it.
+std::string nextRun(const std::string& text, std::size_t& at) {
+  const std::size_t start = at;
+  const bool digits = isDigit(text[at]);
+  while (at < text.size() && isDigit(text[at]) == digits) ++at;
+  return text.substr(start, at - start);
+}
+
+// Below, equal to or above 0 as the first run is older, as old as or newer than the second.
+int compareRuns(const std::string& first, const std::string& second) {
+  const bool digits = isDigit(first.front());
+  if (digits != isDigit(second.front())) return digits ? -1 : 1;
+  if (!digits) return first.compare(second);
+  // The value's digits without leading zeros.
+  const auto value = [](const std::string& run) {
+    return run.substr(std::min(run.find_first_not_of('0'), run.size()));
+  };
+  const std::string a = value(first);
+  const std::string b = value(second);
+  return a.size() != b.size() ? (a.size() < b.size() ? -1 : 1) : a.compare(b);
+}
+
+// Whether a revision is newer than another. Revisions compare as runs of digits and runs of other
+// characters, from the left: digit runs by their value, other runs byte by byte, a digit run below
+// another run at the same place; when one revision is the start of the other, the longer is the
+// newer. So SIM10170 < SIM10200 < SIM10200A < SIM10210, SIM1020A < SIM10200 (1020 is below 10200),
+// and SIM10200 and SIM010200 are equally new.
+bool isNewer(const std::string& revision, const std::string& than) {
+  std::size_t at = 0;
+  std::size_t thanAt = 0;
+  while (at < revision.size() && thanAt < than.size()) {
+    const int order = compareRuns(nextRun(revision, at), nextRun(than, thanAt));
+    if (order != 0) return order > 0;
+  }
+  return at < revision.size();
+}
+
+// The revisions of the images in the module folders ("~"-separated); other files count for nothing.
+std::vector<std::string> moduleRevisions(const std::string& folders) {
+  std::vector<std::string> revisions;
   for (const std::string& folder : vesk::core::splitString(folders, moduleDirectorySeparator)) {
     boost::system::error_code error;
     for (boost::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -86,10 +126,18 @@ std::string newestModule(const std::string& folders, const Drive& drive) {
       std::string reason;
       if (readRegularFile(entry->path().string(), maximumImageSize, false, text, reason) != FileRead::read) continue;
       const std::string revision = imageRevision(text);
-      if (!revision.empty() && fits(revision, drive) && revision.size() == running.size() && revision > newest) {
-        newest = revision;
-      }
+      if (!revision.empty()) revisions.push_back(revision);
     }
+  }
+  return revisions;
+}
+
+// The newest of the revisions that fits the drive and is newer than its running one; "" for none.
+std::string newestFitting(const std::vector<std::string>& revisions, const Drive& drive) {
+  std::string newest = drive.value("Firmware");
+  const std::string running = newest;
+  for (const std::string& revision : revisions) {
+    if (fits(revision, drive) && isNewer(revision, newest)) newest = revision;
   }
   return newest == running ? std::string() : newest;
 }
@@ -175,7 +223,7 @@ Status planUpdate(const Exchange& exchange, Drive& drive, Update& update) {
       return read;
     }
   } else {
-    update.revision = newestModule(exchange.value("AdditionalModuleDirs"), drive);
+    update.revision = newestFitting(moduleRevisions(exchange.value("AdditionalModuleDirs")), drive);
     if (update.revision.empty()) return FeatureStatus::selectedDriveContainsCurrentFirmwareAsOfThis();
   }
   if (Status slot = chooseSlot(exchange, drive, update.slot); slot.getCode() != 0) return slot;
@@ -277,9 +325,24 @@ Status resetControllers(Exchange& exchange) {
   return success;
 }
 
+// The drive listing says for each drive whether the module folders hold an update for it: the
+// image an update without a file would take.
+Status listDrives(Exchange& exchange) {
+  const std::vector<std::string> revisions = moduleRevisions(exchange.value("AdditionalModuleDirs"));
+  for (Drive* drive : exchange.drives) {
+    if (drive->values.count(updateAvailableKey) == 0) continue;
+    const Status verdict = newestFitting(revisions, *drive).empty()
+                               ? FeatureStatus::selectedDriveContainsCurrentFirmwareAsOfThis()
+                               : FeatureStatus::firmwareUpdateAvailableForSelectedKorvoSSDAs();
+    drive->values[updateAvailableKey] = verdict.getMessage();
+  }
+  return getCatalogueProperties(exchange);
+}
+
 }  // namespace
 
 void addFirmwareFeatures(FeatureHandlers& handlers) {
+  handlers[{"KorvoSSD", "GetProperties"}] = listDrives;
   handlers[{"FirmwareUpdate", methodType}] = updateFirmware;
   handlers[{"FirmwareActivate", methodType}] = activateFirmware;
   handlers[{"NVMeReset", methodType}] = resetControllers;

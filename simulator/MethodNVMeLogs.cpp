@@ -249,7 +249,7 @@ Status readNVMeLog(Exchange& exchange) {
         continue;
       }
       const std::string path = exchange.value("file");
-      if (!vesk::core::File::writeSafely(path, part)) {
+      if (vesk::core::File::writeSafely(path, part) != vesk::core::KitStatus::completedSuccessfully()) {
         return statuses::withDetail(FeatureStatus::failedToWriteToFile(), path);
       }
       appendProperty(driveReply, "LogId", hexText(page->id, 2));

@@ -23,6 +23,7 @@ constexpr char protectionKey[] = "ProtectionInformation";
 constexpr char multiPathKey[] = "MultiPathIoCapabilities";
 constexpr char controllersKey[] = "NVMeControllerID";
 constexpr char separator[] = ",";
+constexpr char nativeKey[] = "NativeMaxLBA";
 
 std::uint64_t number(const Record& record, const std::string& key) {
   const auto found = record.find(key);
@@ -44,7 +45,9 @@ std::string recount(const Record& space, const std::string& key, const LbaFormat
 
 }  // namespace
 
-const LbaFormat* lbaFormat(std::uint64_t index) { return index < std::size(lbaFormats) ? &lbaFormats[index] : nullptr; }
+const LbaFormat* lbaFormat(std::uint64_t index) { return index < lbaFormatCount() ? &lbaFormats[index] : nullptr; }
+
+std::uint64_t lbaFormatCount() { return std::size(lbaFormats); }
 
 std::uint64_t formatIndexOf(const Record& space) { return number(space, formatKey); }
 
@@ -124,7 +127,13 @@ void describeFirst(Drive& drive) {
   const Record* first = find(drive, 1);
   const std::uint64_t blocks = first == nullptr ? 0 : number(*first, sizeKey);
   drive.values["MaximumLBA"] = std::to_string(blocks > 0 ? blocks - 1 : 0);
-  if (first != nullptr) drive.values["SectorSize"] = std::to_string(formatOf(*first).dataSize);
+  if (first == nullptr) return;
+  const std::uint32_t blockSize = formatOf(*first).dataSize;
+  drive.values["SectorSize"] = std::to_string(blockSize);
+  const std::uint64_t capacity = readUnsigned(drive.value("PhysicalSize"), "uint64").value_or(0);
+  if (drive.values.count(nativeKey) != 0 && capacity >= blockSize) {
+    drive.values[nativeKey] = std::to_string(capacity / blockSize - 1);
+  }
 }
 
 }  // namespace quillon::simulator::namespaces

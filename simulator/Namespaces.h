@@ -21,8 +21,10 @@ struct LbaFormat {
   std::uint32_t metadataSize;
 };
 
-// The format of an index; null for one the drives do not support.
+// The format of an index; null for one the drives do not support. The supported indexes are 0 to
+// one below the count, which is what a namespace's identify lists and what a format or a create takes.
 const LbaFormat* lbaFormat(std::uint64_t index);
+std::uint64_t lbaFormatCount();
 // The namespace's format index and format, and its protection information type.
 std::uint64_t formatIndexOf(const Record& space);
 const LbaFormat& formatOf(const Record& space);
@@ -52,7 +54,7 @@ void setAttachedControllers(Record& space, const std::vector<std::string>& contr
 // Gives the namespace another LBA format: its blocks are counted anew for the same bytes.
 void reformat(Drive& drive, Record& space, std::uint64_t index);
 // The drive's own block size and last LBA are those of its first namespace; without one, the last
-// LBA reads 0.
+// LBA reads 0. Its native last LBA counts its whole capacity in blocks of that size.
 void describeFirst(Drive& drive);
 
 }  // namespace quillon::simulator::namespaces

@@ -93,9 +93,10 @@ void applyFault(XmlObject& root, const FeatureFault& fault) {
     fillStatus(*root.objects.front(), *fault.status);  // the handler's own status object comes first
   }
   const bool touchesOutput = fault.nestedStatus || fault.healthScanStatusCode || !fault.outputObjects.empty() ||
-                             !fault.dataObjects.empty();
+                             !fault.dataObjects.empty() || fault.dropOwnOutput;
   if (!touchesOutput) return;
   XmlObject& output = outputOf(root);
+  if (fault.dropOwnOutput) output.objects.clear();
   if (fault.healthScanStatusCode) appendProperty(output, "HealthScanStatusCode", *fault.healthScanStatusCode);
   if (fault.nestedStatus) writeStatus(output, *fault.nestedStatus);
   for (const OutputObject& extra : fault.outputObjects) {

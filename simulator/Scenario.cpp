@@ -43,6 +43,15 @@ Number number(const ptree& entry, const char* key, Number fallback) {
   return value;
 }
 
+// true or false; absent is false, any other text throws.
+bool flag(const ptree& entry, const char* key) {
+  const std::string text = entry.get(key, "false");
+  if (text != "true" && text != "false") {
+    throw std::runtime_error(std::string(key) + " is neither true nor false: " + text);
+  }
+  return text == "true";
+}
+
 std::optional<StatusTexts> statusTexts(const ptree& entry, const char* key) {
   const auto node = entry.get_child_optional(key);
   if (!node) return std::nullopt;
@@ -70,6 +79,7 @@ FeatureFault featureFault(const ptree& entry) {
       fault.dataObjects.push_back(std::move(data));
     }
   }
+  fault.dropOwnOutput = flag(entry, "dropOwnOutput");
   const std::string receive = entry.get("receive", "none");
   const auto found = receiveFaults.find(receive);
   if (found == receiveFaults.end()) throw std::runtime_error("unknown receive fault " + receive);

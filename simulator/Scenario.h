@@ -49,6 +49,7 @@ struct FeatureFault {
   std::optional<std::string> healthScanStatusCode;
   std::vector<OutputObject> outputObjects;
   std::vector<DataObject> dataObjects;
+  bool dropOwnOutput = false;  // the handler's own output objects left out, the scenario's kept
   ReceiveFault receive = ReceiveFault::none;
   std::int32_t receiveStatus = 0;
   std::size_t replySize = 0;

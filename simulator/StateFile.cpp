@@ -8,6 +8,7 @@
 #include "simulator/JsonText.h"
 #include "simulator/RegularFile.h"
 #include "vesk/core/File.h"
+#include "vesk/core/KitStatus.h"
 
 namespace quillon::simulator {
 
@@ -55,7 +56,9 @@ bool saveState(const std::string& path, const DriveModel& model, std::string& er
   tree.add_child("drives", drives);
   std::ostringstream text;
   boost::property_tree::write_json(text, tree);
-  if (vesk::core::File::writeSafely(path, text.str())) return true;
+  if (vesk::core::File::writeSafely(path, text.str()) == vesk::core::KitStatus::completedSuccessfully()) {
+    return true;
+  }
   error = "cannot write the state file " + path;
   return false;
 }

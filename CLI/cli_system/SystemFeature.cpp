@@ -6,6 +6,7 @@
 #include <boost/filesystem.hpp>
 
 #include "vesk/core/File.h"
+#include "vesk/core/KitStatus.h"
 #include "vesk/core/StatusCatalogue.h"
 #include "vesk/core/Strings.h"
 #include "vesk/interfaces/cli/cliframework/Framework.h"
@@ -159,7 +160,8 @@ std::unique_ptr<fw::ErrorResult> SystemFeature::loadConfiguration(std::string& p
     if (!lock.isHeld()) return lockFailure(lock, createFailedMessage, path);
     if (auto error = readCurrentText(path, text)) return error;
     if (text.empty()) {
-      if (!mayWriteDefaults(path) || !File::writeSafely(path, configurationText(*configuration, order))) {
+      if (!mayWriteDefaults(path) || File::writeSafely(path, configurationText(*configuration, order)) !=
+                                          vesk::core::KitStatus::completedSuccessfully()) {
         return makeErrorResult(ConfigurationError::cannotWrite, createFailedMessage + path);
       }
       return nullptr;
@@ -211,7 +213,8 @@ std::unique_ptr<fw::ResultBase> SystemFeature::writeConfiguration(const Attribut
   const auto keys = defaultConfiguration();
   if (std::find(keys.begin(), keys.end(), property) != keys.end()) replaceEntry(property);
   if (error) return error;
-  if (!File::writeSafely(path, configurationText(*configuration, order))) {
+  if (File::writeSafely(path, configurationText(*configuration, order)) !=
+      vesk::core::KitStatus::completedSuccessfully()) {
     return makeErrorResult(ConfigurationError::cannotWrite, writeFailedMessage + path);
   }
   return std::make_unique<fw::SimpleResult>("Set " + property.getName() + " successful.");

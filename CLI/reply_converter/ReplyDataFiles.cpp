@@ -2,11 +2,14 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/File.h"
+#include "vesk/core/KitStatus.h"
 #include "vesk/core/Strings.h"
 #include "vesk/core/XmlConverter.h"
 #include "vesk/interfaces/cli/cliframework/SimpleResult.h"
@@ -26,10 +29,12 @@ constexpr char binaryExtension[] = ".bin";
 constexpr char textExtension[] = ".txt";
 constexpr char errorKey[] = "Error";
 constexpr char errorLabel[] = "Error: ";
+constexpr char counterSeparator[] = "-";
 constexpr std::int32_t missingPayloadCode = framework::ErrorCode::outOfMemory;
 constexpr std::int32_t failedStatusCode = framework::ErrorCode::notSupported;
 constexpr std::int32_t notWrittenCode = 5;
 constexpr std::int32_t oneDestinationCode = 8;
+constexpr char noDataMessage[] = "The reply holds no data object, so nothing was written.";
 
 // What became of one data object: its key in the result, the text shown and the code.
 struct Outcome {
@@ -55,21 +60,39 @@ std::string baseName(const XmlObject& data) {
 }
 
 // The library's name and key stay one file name in the current folder.
-std::string defaultFileName(std::string name, const char* extension) {
+std::string fileStem(std::string name) {
   std::replace_if(
       name.begin(), name.end(),
       [](char c) { return c == '/' || c == '\\' || std::iscntrl(static_cast<unsigned char>(c)) != 0; }, '_');
-  return name + extension;
+  return name;
+}
+
+// "" while the default name is still free in this run, else "-1", "-2"... before the extension,
+// the first that is: no data object's file replaces another's (two drives may report one serial
+// number, and "a/b" and "a_b" make one name). The name is taken.
+std::string freeNameSuffix(const std::string& stem, const char* extension, std::set<std::string>& taken) {
+  std::string suffix;
+  for (unsigned counter = 1; !taken.insert(stem + suffix + extension).second; ++counter) {
+    suffix = counterSeparator + std::to_string(counter);
+  }
+  return suffix;
 }
 
 Outcome errorOutcome(const std::string& key, std::int32_t code, const std::string& message) {
   return {key, ErrorResult(code, message, "").outputText(), code};
 }
 
-Outcome writtenOutcome(const XmlObject& data, const std::string& path, bool written) {
-  const std::string name = data.getAttribute(xmlNames::name);
-  if (!written) return errorOutcome(baseName(data), notWrittenCode, "Failed to write " + name + " data to " + path);
-  return {baseName(data), "Successfully written " + name + " data to " + path, framework::ErrorCode::success};
+Outcome notWrittenOutcome(const XmlObject& data, const std::string& path, const std::string& reason) {
+  return errorOutcome(baseName(data), notWrittenCode,
+                      "Failed to write " + data.getAttribute(xmlNames::name) + " data to " + path + ": " + reason);
+}
+
+Outcome writtenOutcome(const XmlObject& data, const std::string& path, const vesk::core::Status& written) {
+  if (written != vesk::core::KitStatus::completedSuccessfully()) {
+    return notWrittenOutcome(data, path, written.getMessage());
+  }
+  return {baseName(data), "Successfully written " + data.getAttribute(xmlNames::name) + " data to " + path,
+          framework::ErrorCode::success};
 }
 
 // A data object whose own status failed: its message, and no file.
@@ -102,13 +125,10 @@ Outcome writePayload(const XmlObject& data, const std::string& path) {
   const XmlProperty* payload = payloadProperty(data);
   if (payload == nullptr) return errorOutcome(baseName(data), missingPayloadCode, "No Payload data found");
   const auto bytes = decodePayload(payload->getAttribute(xmlNames::value));
-  if (!bytes) {
-    return errorOutcome(baseName(data), notWrittenCode,
-                        "Failed to write " + data.getAttribute(xmlNames::name) + " data to " + path +
-                            ": the payload is not whole bytes of hexadecimal digits");
-  }
+  if (!bytes) return notWrittenOutcome(data, path, "the payload is not whole bytes of hexadecimal digits");
   // No bytes are no data file: an existing one stays as it was.
-  return writtenOutcome(data, path, bytes->getSize() > 0 && vesk::core::File::writeSafely(path, *bytes));
+  if (bytes->getSize() == 0) return notWrittenOutcome(data, path, "the payload holds no bytes");
+  return writtenOutcome(data, path, vesk::core::File::writeSafely(path, *bytes));
 }
 
 std::unique_ptr<ObjectResult> failedResult(std::int32_t code, const std::string& message) {
@@ -118,26 +138,38 @@ std::unique_ptr<ObjectResult> failedResult(std::int32_t code, const std::string&
   return result;
 }
 
+// sharedDestination: the content is the same for every data object, so a given destination can
+// take all of them; otherwise it takes one only.
 std::unique_ptr<ObjectResult> writeDataFiles(const std::string& replyText, std::string& destination,
-                                             const char* extension, const ContentWriter& write) {
+                                             const char* extension, bool sharedDestination,
+                                             const ContentWriter& write) {
   const auto reply = vesk::core::XmlConverter::toXml(replyText);
   if (!reply) return failedResult(failedStatusCode, unreadableReplyMessage);
   auto result = std::make_unique<ObjectResult>();
   const XmlObject* output = outputObject(*reply);
   if (output == nullptr) return result;
   const bool destinationGiven = !destination.empty();
-  if (destinationGiven && output->objects.size() > 1) {
+  if (destinationGiven && !sharedDestination && output->objects.size() > 1) {
     // One file cannot hold several data objects: the later ones would replace the first.
     return failedResult(oneDestinationCode, "The reply holds " + std::to_string(output->objects.size()) +
                                                 " data objects; -destination names one file, so nothing was written.");
   }
+  std::set<std::string> taken;
   for (const auto& data : output->objects) {
-    if (!destinationGiven) destination = defaultFileName(baseName(*data), extension);
-    const std::optional<Outcome> failed = failedStatus(*data);
-    const Outcome outcome = failed ? *failed : write(*data, destination);
-    result->insert(outcome.key, outcome.text);
+    std::optional<Outcome> outcome = failedStatus(*data);
+    if (!outcome) {
+      std::string suffix;  // in the key too, so that each key names its own file
+      if (!destinationGiven) {
+        const std::string stem = fileStem(baseName(*data));
+        suffix = freeNameSuffix(stem, extension, taken);
+        destination = stem + suffix + extension;
+      }
+      outcome = write(*data, destination);
+      outcome->key += suffix;
+    }
+    result->insert(outcome->key, outcome->text);
     // A later success never hides an earlier failure.
-    if (result->getErrorCode() == framework::ErrorCode::success) result->setErrorCode(outcome.code);
+    if (result->getErrorCode() == framework::ErrorCode::success) result->setErrorCode(outcome->code);
   }
   return result;
 }
@@ -147,19 +179,26 @@ std::unique_ptr<ObjectResult> writeDataFiles(const std::string& replyText, std::
 std::unique_ptr<ObjectResult> ReplyConverter::writePayloadData(const std::vector<std::string>&,
                                                                const std::string& replyText,
                                                                std::string& destination) {
-  return writeDataFiles(replyText, destination, binaryExtension, writePayload);
+  auto result = writeDataFiles(replyText, destination, binaryExtension, false, writePayload);
+  // A script takes code 0 for a saved log.
+  if (result->propertiesBegin() == result->propertiesEnd()) return failedResult(notWrittenCode, noDataMessage);
+  return result;
 }
 
 std::unique_ptr<ObjectResult> ReplyConverter::writeTextData(const std::vector<std::string>& hiddenProperties,
                                                             const std::string& replyText, std::string& destination) {
   std::optional<std::string> text;  // the same rendering for every data object, made once
-  return writeDataFiles(replyText, destination, textExtension, [&](const XmlObject& data, const std::string& path) {
+  std::map<std::string, vesk::core::Status> written;  // and written to a path once
+  const ContentWriter writeText = [&](const XmlObject& data, const std::string& path) {
     if (!text) {
       ObjectResult::setTab(true);
       text = toResult(hiddenProperties, replyText)->outputText();
     }
-    return writtenOutcome(data, path, vesk::core::File::writeSafely(path, *text));
-  });
+    auto done = written.find(path);
+    if (done == written.end()) done = written.emplace(path, vesk::core::File::writeSafely(path, *text)).first;
+    return writtenOutcome(data, path, done->second);
+  };
+  return writeDataFiles(replyText, destination, textExtension, true, writeText);
 }
 
 }  // namespace cli

@@ -79,10 +79,27 @@ inline std::string requestFeature(const std::string& request) {
   return std::regex_search(request, match, root) ? match[1].str() : std::string();
 }
 
+// A command line cut at blanks, as a shell would pass it.
+inline std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  for (const auto& word : vesk::core::splitString(line, " ")) {
+    if (!word.empty()) out.push_back(word);
+  }
+  return out;
+}
+
 inline std::vector<std::string> textLines(const std::string& text) {
   auto split = vesk::core::splitString(text, "\n");
   if (!split.empty() && split.back().empty()) split.pop_back();
   return split;
+}
+
+// The value of the first line of a text result that begins with the label, "" when none does.
+inline std::string shownValue(const std::string& shown, const std::string& label) {
+  for (const std::string& line : textLines(shown)) {
+    if (line.rfind(label + " : ", 0) == 0) return line.substr(label.size() + 3);
+  }
+  return std::string();
 }
 
 class DeviceCommandTest : public ::testing::Test {
@@ -111,13 +128,7 @@ class DeviceCommandTest : public ::testing::Test {
 
   // Runs the command line, cut at blanks, in the working folder; input is what standard input
   // holds. The requests of the run replace those of the run before.
-  ProgramRun run(const std::string& line, const std::string& input = "") {
-    std::vector<std::string> words;
-    for (const auto& word : vesk::core::splitString(line, " ")) {
-      if (!word.empty()) words.push_back(word);
-    }
-    return run(words, input);
-  }
+  ProgramRun run(const std::string& line, const std::string& input = "") { return run(words(line), input); }
 
   ProgramRun run(const std::vector<std::string>& words, const std::string& input = "") {
     boost::filesystem::remove(requestLog());

@@ -30,14 +30,6 @@ std::vector<CommandSpec> commandSpecs() {
   return specs;
 }
 
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  for (const auto& word : vesk::core::splitString(line, " ")) {
-    if (!word.empty()) out.push_back(word);
-  }
-  return out;
-}
-
 TEST(KorvoSSDCommandTable, HoldsTheCommandsInTheirOrder) {
   const std::vector<std::pair<std::uint32_t, std::string>> expected = {
       {33, "AttachNamespace"}, {31, "CreateNamespace"}, {32, "DeleteNamespace"}, {34, "DetachNamespace"},

@@ -1,5 +1,10 @@
 // Delete, NVMe format and sanitize; the namespace commands.
 
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "CLI/DeviceCommands.h"
 #include "CLI/KorvoSSDCommandRows.h"
 
@@ -111,6 +116,10 @@ TEST_F(EraseCommand, AConfirmedDeleteSendsForceFalseAndTheBootDriveRefusesIt) {
   const ProgramRun boot = run("delete -korvossd 0", "Y\n");
   EXPECT_EQ(boot.status, 3);
   EXPECT_EQ(boot.out, "Error: Selected Drive contains a partition. Remove all partitions to proceed.\n");
+  const ProgramRun forced = run("delete -force -korvossd 0");
+  EXPECT_EQ(forced.status, 0) << forced.out;
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format", {typeProperty("Delete"), forceProperty("true")}, "0")});
 }
 
 TEST_F(EraseCommand, SanitizeSendsTheActionOfItsExactWord) {
@@ -214,6 +223,92 @@ TEST_F(EraseCommand, AFormatHonoursItsLBAFormatAndTheDriveReadsAsNew) {
   EXPECT_NE(shown.find("PercentageUsed : 0\n"), std::string::npos) << shown;
 }
 
+// One LBA format as identify lists it.
+struct ListedFormat {
+  std::uint64_t index;
+  std::uint64_t metadataSize;
+  std::uint64_t blockSize;
+};
+
+// Each format identify lists is the one a format to its index makes: identify's FLBAS and size,
+// the listing's sector size and last LBA follow it, and only one with metadata takes protection
+// information.
+TEST_F(EraseCommand, IdentifysFormatsAreTheOnesAFormatMakes) {
+  const std::string identify = "show -korvossd 1 -identify -namespace 1";
+  const std::string listed = run(identify).out;
+  std::vector<ListedFormat> formats;
+  static const std::regex format("^LBAF([0-9]+) - LBA Format [0-9]+ Support : MS:([0-9]+) LBADS:([0-9]+) RP:[0-9]+$");
+  for (const std::string& line : textLines(listed)) {
+    std::smatch match;
+    if (std::regex_match(line, match, format)) {
+      formats.push_back({std::stoull(match[1]), std::stoull(match[2]), std::uint64_t(1) << std::stoull(match[3])});
+    }
+  }
+  ASSERT_EQ(std::to_string(formats.size() - 1), shownValue(listed, "NLBAF - Number of LBA Formats")) << listed;
+  const std::uint64_t bytes = std::stoull(shownValue(listed, "NSZE - Namespace Size (blocks)")) * 512;
+
+  for (const ListedFormat& f : formats) {
+    const std::string index = std::to_string(f.index);
+    const std::string formatLine = "start -force -korvossd 1 -nvmeformat LBAFormat=" + index;
+    ASSERT_EQ(run(formatLine + " ProtectionInformation=0").status, 0) << index;
+    const std::string after = run(identify).out;
+    EXPECT_EQ(std::stoull(shownValue(after, "FLBAS - Formatted LBA Size"), nullptr, 16), f.index) << after;
+    EXPECT_EQ(shownValue(after, "NSZE - Namespace Size (blocks)"), std::to_string(bytes / f.blockSize)) << index;
+    const std::string drive = run("show -a -korvossd 1").out;
+    EXPECT_EQ(shownValue(drive, "SectorSize"), std::to_string(f.blockSize)) << index;
+    EXPECT_EQ(shownValue(drive, "MaximumLBA"), std::to_string(bytes / f.blockSize - 1)) << index;
+
+    const ProgramRun protectedFormat = run(formatLine + " ProtectionInformation=1");
+    EXPECT_EQ(protectedFormat.status, f.metadataSize >= 8 ? 0 : 3) << index << "\n" << protectedFormat.out;
+  }
+  const ProgramRun beyond = run("start -force -korvossd 1 -nvmeformat LBAFormat=" + std::to_string(formats.size()));
+  EXPECT_EQ(beyond.out, "Error: The LBA Format specified is not supported.\n");
+}
+
+// A namespace is shared when it is created so, and identify's NMIC says so.
+TEST_F(EraseCommand, ANamespaceIsSharedAsItWasCreated) {
+  const struct {
+    const char* created;
+    const char* nmic;
+  } cases[] = {{"", "0x00"}, {" MultiPathIoCapabilities=0", "0x00"}, {" MultiPathIoCapabilities=1", "0x01"}};
+  ASSERT_EQ(run("delete -force -korvossd 1 -namespace 1").status, 0);
+  for (const auto& c : cases) {
+    ASSERT_EQ(run(std::string("create -korvossd 1 -namespace Size=1000") + c.created).status, 0) << c.created;
+    ASSERT_EQ(run("attach -korvossd 1 -namespace 1").status, 0);
+    const std::string shown = run("show -korvossd 1 -identify -namespace 1").out;
+    EXPECT_EQ(shownValue(shown, "NMIC - Namespace Multi-path I/O and Namespace Sharing Capabilities"), c.nmic)
+        << c.created << "\n" << shown;
+    ASSERT_EQ(run("delete -force -korvossd 1 -namespace 1").status, 0);
+  }
+}
+
+// An erase resets the usage counters together: every count of the performance show, the wear;
+// the power-on hours count on.
+TEST_F(EraseCommand, AnEraseResetsTheUsageCountersTogether) {
+  for (const char* erase : {"delete -force -korvossd 1", "start -force -korvossd 1 -nvmeformat",
+                            "start -force -korvossd 1 -sanitize crypto"}) {
+    boost::filesystem::remove(folder.file("state.json"));
+    const std::vector<std::string> before = textLines(run("show -korvossd 1 -performance").out);
+    ASSERT_EQ(run(erase).status, 0) << erase;
+    const std::vector<std::string> after = textLines(run("show -korvossd 1 -performance").out);
+    ASSERT_EQ(after.size(), before.size()) << erase;
+    std::size_t counters = 0;
+    for (std::size_t at = 0; at < after.size(); ++at) {
+      const auto colon = after[at].find(" : ");
+      if (colon == std::string::npos) continue;
+      ++counters;
+      EXPECT_NE(before[at], after[at]) << erase;
+      const std::string value = after[at].substr(colon + 3);
+      EXPECT_TRUE(value == "0" || value == "0x0") << erase << ": " << after[at];
+    }
+    EXPECT_EQ(counters, 7u) << erase;
+    const std::string sensors = run("show -korvossd 1 -sensor").out;
+    EXPECT_EQ(shownValue(sensors, "AverageNandEraseCycles"), "0") << erase;
+    EXPECT_EQ(shownValue(sensors, "PowerOnHours"), "4380") << erase;
+    EXPECT_EQ(shownValue(run("show -a -korvossd 1").out, "PercentageUsed"), "0") << erase;
+  }
+}
+
 TEST_F(EraseCommand, ASataDriveRefusesTheNVMeOnlySanitizeActions) {
   for (const char* word : {"overwrite", "exit_failure"}) {
     const ProgramRun result = run(std::string("start -force -korvossd 2 -sanitize ") + word);
@@ -304,6 +399,14 @@ TEST_F(EraseCommand, ACreatedNamespaceIsThereUntilItIsDeleted) {
   EXPECT_EQ(run("delete -korvossd 1 -namespace 1", "y\n").status, 0);
   EXPECT_EQ(lastLba(), "MaximumLBA : 0");
   EXPECT_EQ(run("attach -korvossd 1 -namespace 1").out, "Error: Invalid namespace ID given.\n");
+}
+
+// A size without "0x" that holds a letter a-f is hexadecimal to the stand-in, as to the tool.
+TEST_F(EraseCommand, ANamespaceSizeWithTheLettersAToFIsHexadecimal) {
+  ASSERT_EQ(run("delete -force -korvossd 1 -namespace 1").status, 0);
+  ASSERT_EQ(run("create -korvossd 1 -namespace Size=abc").status, 0);
+  const std::string shown = run("show -a -korvossd 1").out;
+  EXPECT_NE(shown.find("MaximumLBA : 2747\n"), std::string::npos) << shown;
 }
 
 // The identify listings follow the namespaces a create and a delete leave.

@@ -285,13 +285,114 @@ TEST_F(LogCommand, ALinkAtTheFileNameIsRefusedAndItsTargetKept) {
   const ProgramRun dumped = run("dump -korvossd 0 -SystemSnapshot");
   EXPECT_EQ(dumped.status, 5);
   EXPECT_EQ(dumped.out, "\nSystemSnapshot_SIMNV0000000001 : Error: Failed to write SystemSnapshot data to "
-                        "SystemSnapshot_SIMNV0000000001.bin\n\n");
+                        "SystemSnapshot_SIMNV0000000001.bin: the path is a symbolic link\n\n");
   EXPECT_TRUE(fs::is_symlink(workFile("SystemSnapshot_SIMNV0000000001.bin")));
   EXPECT_EQ(vesk::core::File::readText(target), "target");
 
   fs::create_symlink(target, workFile("given.bin"));
   EXPECT_EQ(run("dump -destination given.bin -korvossd 0 -SystemSnapshot").status, 5);
   EXPECT_EQ(vesk::core::File::readText(target), "target");
+}
+
+// Drives may report one serial number, or none; "/" in a key becomes "_": each log keeps a file.
+TEST_F(LogCommand, DataObjectsOfOneDefaultNameEachKeepAFile) {
+  useScenario(R"({"drives": {"values": [{"SerialNumber": "SAME"}, {"SerialNumber": "SAME"}, {"SerialNumber": ""}]},
+                  "features": {"Nlog": {"dataObjects": [{"name": "nlog", "key": "", "payload": "4E"},
+                                                        {"name": "nlog", "key": "a/b", "payload": "41"},
+                                                        {"name": "nlog", "key": "a_b", "payload": "42"}]}}})");
+  const ProgramRun dumped = run("dump -nlog");
+  EXPECT_EQ(dumped.status, 0);
+  EXPECT_EQ(dumped.out,
+            "\nnlog_SAME : Successfully written nlog data to nlog_SAME.bin\n"
+            "nlog_SAME-1 : Successfully written nlog data to nlog_SAME-1.bin\n"
+            "nlog_ : Successfully written nlog data to nlog_.bin\n"
+            "nlog_-1 : Successfully written nlog data to nlog_-1.bin\n"
+            "nlog_a/b : Successfully written nlog data to nlog_a_b.bin\n"
+            "nlog_a_b-1 : Successfully written nlog data to nlog_a_b-1.bin\n\n");
+  EXPECT_EQ(workEntries(), (std::vector<std::string>{"nlog_-1.bin", "nlog_.bin", "nlog_SAME-1.bin", "nlog_SAME.bin",
+                                                     "nlog_a_b-1.bin", "nlog_a_b.bin"}));
+  const std::pair<const char*, std::size_t> drives[] = {{"nlog_SAME.bin", 0}, {"nlog_SAME-1.bin", 1}, {"nlog_.bin", 2}};
+  for (const auto& [file, index] : drives) {
+    simulator::Drive drive = defaultDrive(index);
+    drive.values["SerialNumber"] = index == 2 ? "" : "SAME";
+    EXPECT_EQ(readWork(file), text(simulator::nlog(drive))) << file;
+  }
+  EXPECT_EQ(readWork("nlog_-1.bin"), "N");
+  EXPECT_EQ(readWork("nlog_a_b.bin"), "A");
+  EXPECT_EQ(readWork("nlog_a_b-1.bin"), "B");
+
+  // The keys name the files in the other forms too, so none is lost to a repeated key.
+  const ProgramRun json = run("dump -output json -nlog");
+  EXPECT_NE(json.out.find("\"nlog_SAME-1\":\"Successfully written nlog data to nlog_SAME-1.bin\""), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"nlog_-1\":\"Successfully written nlog data to nlog_-1.bin\""), std::string::npos);
+}
+
+TEST_F(LogCommand, AFailedWriteSaysWhy) {
+  const std::string longName(250, 'n');
+  fs::create_directory(workFile("folder.bin"));
+  fs::create_symlink(folder.file("missing"), workFile("dangling.bin"));
+  const struct {
+    std::string destination;
+    int status;
+    std::string shown;
+  } cases[] = {
+      {"dangling.bin", 5, "Error: Failed to write nlog data to dangling.bin: the path is a symbolic link"},
+      {"folder.bin", 5, "Error: Failed to write nlog data to folder.bin: the path is a folder"},
+      {"missing/x.bin", 5, "Error: Failed to write nlog data to missing/x.bin: no such folder"},
+      {"/dev/null", 5, "Error: Failed to write nlog data to /dev/null: the path is not a regular file"},
+      {std::string(256, 'n'), 5, "Error: Failed to write nlog data to " + std::string(256, 'n') + ": file name too long"},
+      {longName, 0, "Successfully written nlog data to " + longName},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun dumped = run({"dump", "-destination", c.destination, "-korvossd", "0", "-nlog"});
+    EXPECT_EQ(dumped.status, c.status) << c.destination;
+    EXPECT_EQ(dumped.out, "\nnlog_SIMNV0000000001 : " + c.shown + "\n\n");
+  }
+  EXPECT_EQ(readWork(longName), text(simulator::nlog(defaultDrive(0))));
+  EXPECT_FALSE(fs::exists(folder.file("missing")));
+  EXPECT_EQ(workEntries(), (std::vector<std::string>{"dangling.bin", "folder.bin", longName}));
+}
+
+// Run as root, the tool must not turn another user's set-id file into a set-id file of root.
+TEST_F(LogCommand, AnotherUsersFileAtTheNameLendsNoModeBits) {
+  const std::string name = workFile("nlog_SIMNV0000000001.bin");
+  writeWork("nlog_SIMNV0000000001.bin", "old");
+  ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(name.c_str(), 06777), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(run("dump -korvossd 0 -nlog").status, 0);
+  struct stat info {};
+  ASSERT_EQ(::stat(name.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+  EXPECT_EQ(info.st_uid, ::geteuid());
+  EXPECT_EQ(readWork("nlog_SIMNV0000000001.bin"), text(simulator::nlog(defaultDrive(0))));
+}
+
+// A script takes code 0 for a saved log: a reply without data objects says nothing was written,
+// in every output form.
+TEST_F(LogCommand, ADumpThatSavesNothingFails) {
+  useScenario(R"({"features": {"Nlog": {"dropOwnOutput": true}}})");
+  const struct {
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"dump -korvossd 0 -nlog", "\nError : Error: The reply holds no data object, so nothing was written.\n\n"},
+      {"dump -output json -korvossd 0 -nlog",
+       "{\n\t\"Error\":\"Error: The reply holds no data object, so nothing was written.\"\n}\n"},
+      {"dump -output nvmxml -korvossd 0 -nlog",
+       "<?xml version=\"1.0\" standalone=\"yes\" ?>\n<quillon>\n\t<Error>Error: The reply holds no data object, so "
+       "nothing was written.</Error>\n</quillon>\n\n"},
+      {"dump -destination given.bin -korvossd 0 -nlog",
+       "\nError : Error: The reply holds no data object, so nothing was written.\n\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun dumped = run(c.line);
+    EXPECT_EQ(dumped.status, 5) << c.line;
+    EXPECT_EQ(dumped.out, c.shown) << c.line;
+  }
+  EXPECT_TRUE(workEntries().empty());
 }
 
 TEST_F(LogCommand, ParsingASavedPersistentEventLog) {
@@ -316,6 +417,17 @@ TEST_F(LogCommand, ParsingASavedPersistentEventLog) {
   EXPECT_EQ(requests(), std::vector<std::string>{requestText("PersistentEventLogParse", "Method",
                                                              scanProperty() + modulesProperty() + devicesList("0"))});
   EXPECT_NE(drive.out.find("- persistenteventlog SIMNV0000000001 -"), std::string::npos);
+
+  // A reply of several data objects: the one rendering of all of them goes into the file once.
+  useScenario(dataObjectsScenario("PersistentEventLogParse", R"({"name": "persistenteventlog", "key": "second"})"));
+  const ProgramRun several = run("show -source pel.bin -destination out.txt -persistenteventlog");
+  EXPECT_EQ(several.status, 0);
+  EXPECT_EQ(several.out,
+            "\npersistenteventlog_SIMNV0000000002 : Successfully written persistenteventlog data to out.txt\n"
+            "persistenteventlog_second : Successfully written persistenteventlog data to out.txt\n\n");
+  EXPECT_EQ(readWork("out.txt") + "\n", run("show -source pel.bin -persistenteventlog").out);
+  EXPECT_NE(readWork("out.txt").find("\n- persistenteventlog second -\n"), std::string::npos) << readWork("out.txt");
+  scenarioPath.clear();
 
   writeWork("nlog.bin", text(simulator::nlog(defaultDrive(0))));
   EXPECT_EQ(run("show -source nlog.bin -persistenteventlog").out,
@@ -424,7 +536,7 @@ TEST_F(LogCommand, NlogParsingPrintsIntoItsDestination) {
   fs::create_symlink(target, workFile("linked.txt"));
   const HandlerRun linked = runHandler(101, parsed({}, {{"-source", "nlog.bin"}, {"-destination", "linked.txt"}}));
   EXPECT_EQ(linked.code, 5);
-  EXPECT_EQ(linked.text, "Error: Failed to write parsed nlog data to linked.txt");
+  EXPECT_EQ(linked.text, "Error: Failed to write parsed nlog data to linked.txt: the path is a symbolic link");
   EXPECT_EQ(vesk::core::File::readText(target), "target");
   EXPECT_EQ(textLines(linked.out).back(), "after the command");
 

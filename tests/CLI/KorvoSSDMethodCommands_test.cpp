@@ -216,6 +216,32 @@ TEST_F(MethodCommand, OnlyDrivesOfTheSameDeviceAreComponents) {
   }
 }
 
+// The drive listing tells whether the firmware folders hold an image an update would take: the
+// installation's FirmwareModules folder and the configured one; the update takes the newest.
+TEST_F(MethodCommand, TheListingReportsANewerFittingImageInTheFirmwareFolders) {
+  const auto updateAvailable = [&](const std::string& drive) {
+    return shownValue(run("show -korvossd " + drive).out, "FirmwareUpdateAvailable");
+  };
+  const std::string available = "Firmware update available for the selected Korvo SSD as of this tool release.";
+  const std::string current = "The selected drive contains current firmware as of this tool release.";
+  const std::string installed = installation + "FirmwareModules";
+  boost::filesystem::create_directories(installed);
+  writeImage(installed + "/old.bin", "SIM10100");
+  writeImage(installed + "/sata.bin", "SIMS0110");
+  EXPECT_EQ(updateAvailable("0"), current);
+  EXPECT_EQ(updateAvailable("2"), current);
+
+  writeImage(installed + "/new.bin", "SIM10200");
+  EXPECT_EQ(updateAvailable("0"), available);
+  EXPECT_EQ(updateAvailable("1"), available);
+  EXPECT_EQ(updateAvailable("2"), current);
+  configureModules();  // SIM10300, in the configured folder
+  ASSERT_EQ(run("load -force -korvossd 0 FirmwareSlot=3 CommitAction=3").status, 0);
+  EXPECT_EQ(shownValue(run("show -korvossd 0").out, "Firmware"), "SIM10300");
+  EXPECT_EQ(updateAvailable("0"), current);
+  EXPECT_EQ(updateAvailable("1"), available);
+}
+
 TEST_F(MethodCommand, FirmwareActivationChecksSlotAndActionAndAsksNothing) {
   const struct {
     const char* properties;

@@ -1,8 +1,16 @@
 // The set commands of the set handlers, the identify structures, the controller list and the scan.
 
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "CLI/DeviceCommands.h"
 #include "CLI/KorvoSSDCommandRows.h"
+#include "CLI/KorvoSSDCommandTable.h"
 #include "CLI/KorvoSSDFeature.h"
+#include "support/FakeFeature.h"
+#include "vesk/interfaces/cli/cliframework/Framework.h"
 
 namespace quillon::test {
 namespace {
@@ -92,6 +100,15 @@ TEST_F(SetCommand, SendsTheTypedPropertyAndConfirmsWithTheDevicesMessage) {
                             "Timestamp", {"Timestamp", "Timestamp", "uint64", "1700000000000", "8"})});
 }
 
+// A number without "0x" that holds a letter a-f is read as hexadecimal.
+TEST_F(SetCommand, ANumberWithTheLettersAToFIsHexadecimal) {
+  EXPECT_EQ(run("set -korvossd 0 AggregationTime=1e").status, 0);
+  EXPECT_EQ(requests(), std::vector<std::string>{setRequest(
+                            "NVMeFeatures", {"AggregationTime", "Aggregation Time", "uint32", "30", "4"})});
+  const std::string shown = run("show -korvossd 0 -getfeature 0x8").out;
+  EXPECT_NE(shown.find("AggregationTime : 30\n"), std::string::npos) << shown;
+}
+
 TEST_F(SetCommand, EndsAfterSuccessfulWhenTheDevicesMessageIsEmpty) {
   useScenario(R"({"features": {"NVMeFeatures": {"status": {"category": "0", "code": "0", "message": ""}},
                                "OCPIEEESilo": {"status": {"category": "10", "code": "34", "message": ""}}}})");
@@ -177,6 +194,74 @@ TEST_F(SetCommand, ALaterShowReportsTheNewValue) {
     EXPECT_EQ(shown.status, 0) << c.show;
     EXPECT_NE(shown.out.find(std::string("\n") + c.shown + "\n"), std::string::npos) << c.set << "\n" << shown.out;
   }
+}
+
+// The rows of a README section's table, each as its cells with the code marks taken off; a cell
+// that is no code reads "". The header and the rule under it are left out.
+std::vector<std::vector<std::string>> readmeTable(const std::string& heading) {
+  std::ifstream readme(QUILLON_README);
+  std::vector<std::vector<std::string>> rows;
+  bool inSection = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## " + heading;
+    if (!inSection || line.rfind("| `", 0) != 0) continue;
+    std::vector<std::string> cells;
+    for (const std::string& cell : vesk::core::splitString(line.substr(1, line.size() - 2), "|")) {
+      const std::string text = vesk::core::trimNonPrintable(cell);
+      const bool code = text.size() >= 2 && text.front() == '`' && text.back() == '`';
+      cells.push_back(code ? text.substr(1, text.size() - 2) : std::string());
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// A command line of the README without the program's name.
+std::string typedLine(const std::string& line) {
+  const std::string program = "quillon ";
+  return line.rfind(program, 0) == 0 ? line.substr(program.size()) : line;
+}
+
+// The README's table names for every set command a line that sets a new value and the show
+// command whose next run shows it; only the counter clear has no value to show.
+TEST_F(SetCommand, EachSettingShowsWhereTheReadmeSays) {
+  std::vector<cli::framework::CommandSpec> specs;
+  cli::korvossd::appendCommandSpecs(specs);
+  cli::framework::Framework framework;
+  FakeFeature feature(specs);
+  ASSERT_TRUE(framework.addFeature("KorvoSSD", &feature));
+
+  const auto rows = readmeTable("Where each setting shows");
+  std::set<std::string> listed;
+  std::vector<std::string> unshown;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 4u);
+    const std::string& command = row[0];
+    const std::string set = typedLine(row[1]);
+    const std::string show = typedLine(row[2]);
+    const std::string shown = "\n" + row[3] + "\n";
+    EXPECT_TRUE(listed.insert(command).second) << command << " has two rows";
+    const auto parsed = framework.execute(words(set));
+    ASSERT_NE(parsed, nullptr) << set;
+    EXPECT_EQ(parsed->outputText(), command) << set;
+    if (show.empty()) {
+      unshown.push_back(command);
+      EXPECT_EQ(run(set).status, 0) << set;
+      continue;
+    }
+    EXPECT_EQ(run(show).out.find(shown), std::string::npos) << show << " shows" << shown << "before " << set;
+    const ProgramRun changed = run(set);
+    EXPECT_EQ(changed.status, 0) << set << "\n" << changed.out;
+    const ProgramRun after = run(show);
+    EXPECT_EQ(after.status, 0) << show;
+    EXPECT_NE(after.out.find(shown), std::string::npos) << set << " then " << show << "\n" << after.out;
+  }
+  std::set<std::string> setCommands;
+  for (const auto& spec : specs) {
+    if (spec.verb == "set") setCommands.insert(spec.name);
+  }
+  EXPECT_EQ(listed, setCommands);
+  EXPECT_EQ(unshown, std::vector<std::string>{"ClearCounter"});
 }
 
 class IdentifyCommand : public SetCommand {

@@ -19,7 +19,8 @@ const CommandRows rows({
      "EnduranceAnalyzer", ""},
     {"SMART", "show -korvossd 2 -smart", 0, "Description : Power-On Hours Count", "SMART", ""},
     {"Sensors", "show -sensor", 0, "HighestLifetimeTemperature : 67", "HealthMetrics", ""},
-    {"Performance", "show -korvossd 1 -performance", 0, "TotalLBAsWritten : 57019544000", "Performance", ""},
+    // Drive 1 is the erase rows', which reset its usage counters.
+    {"Performance", "show -korvossd 0 -performance", 0, "TotalLBAsWritten : 97221680000", "Performance", ""},
     {"DriveSelfTestShow", "show -korvossd 0 -selftest", 0, "SelfTestStatus : No self-test in progress",
      "DriveSelfTest", ""},
     {"ShowLED", "show -korvossd 0 -led", 0, "IdleState : Off", "LedActivity", ""},

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "simulator/RequestHandler.h"
 #include "simulator/SimulatorTestSupport.h"
@@ -35,24 +36,31 @@ class EraseFeatures : public testing::Test {
   Scenario scenario;
 };
 
+// The usage counters an erase resets, together: every counter of the drive's performance answer
+// (its traffic in each unit), the wear and the media errors.
+std::vector<std::string> usageCounters(const DriveModel& model) {
+  std::vector<std::string> counters = {"PercentageUsed",     "AverageNandEraseCycles", "MaxNandEraseCycles",
+                                       "MinNandEraseCycles", "MediaErrors",            "ErrorInfoLogEntries"};
+  for (const PropertyDefinition& definition : model.catalogue()) {
+    if (definition.belongsTo("Performance")) counters.push_back(definition.name);
+  }
+  return counters;
+}
+
 TEST_F(EraseFeatures, AnEraseLeavesTheUsageCountersAsOnANewDrive) {
+  const std::vector<std::string> counters = usageCounters(model);
+  ASSERT_GT(counters.size(), 6u);
+  const char* const countingOn[] = {"PowerOnHours", "PowerCycles", "UnsafeShutdowns", "HighestLifetimeTemperature"};
   for (const std::string kind : {"Delete", "NVMeFormat", "Sanitize"}) {
     model = DriveModel::defaults();
     Record& values = model.drives()[1].values;
-    for (const char* counter : {"DataUnitsRead", "DataUnitsWritten", "HostReadCommands", "HostWriteCommands",
-                                "MediaErrors", "PowerOnHours", "PowerCycles", "UnsafeShutdowns"}) {
-      values[counter] = "4711";
-    }
+    for (const std::string& counter : counters) values[counter] = "4711";
+    for (const char* counter : countingOn) values[counter] = "4711";
     const Reply reply = send("Format", "1", {{"Type", kind}, {"SanitizeAction", "2"}, {"Force", "false"}});
     EXPECT_EQ(test::parseReply(reply.text).code, "0") << kind;
     EXPECT_TRUE(reply.changedDrives) << kind;
-    for (const char* counter : {"PercentageUsed", "DataUnitsRead", "DataUnitsWritten", "HostReadCommands",
-                                "HostWriteCommands", "MediaErrors"}) {
-      EXPECT_EQ(values.at(counter), "0") << kind << " " << counter;
-    }
-    for (const char* counter : {"PowerOnHours", "PowerCycles", "UnsafeShutdowns"}) {
-      EXPECT_EQ(values.at(counter), "4711") << kind << " " << counter;
-    }
+    for (const std::string& counter : counters) EXPECT_EQ(values.at(counter), "0") << kind << " " << counter;
+    for (const char* counter : countingOn) EXPECT_EQ(values.at(counter), "4711") << kind << " " << counter;
     EXPECT_EQ(values.at("GlobalDataErased"), "True") << kind;
   }
 }
@@ -192,6 +200,7 @@ TEST_F(EraseFeatures, AFormatCountsTheSameBytesInTheNewBlocks) {
   EXPECT_EQ(space(0, "1").at("LBAFormat"), "2");
   EXPECT_EQ(model.drives()[0].value("SectorSize"), "4096");
   EXPECT_EQ(model.drives()[0].value("MaximumLBA"), "937684565");
+  EXPECT_EQ(model.drives()[0].value("NativeMaxLBA"), "937684565");  // the native last LBA in the new blocks
 
   // Protection information fits a format with metadata; what is left out stays.
   EXPECT_EQ(ask("Format", "0", with(forcedFormat, {{"LBAFormat", "3"}, {"ProtectionInformation", "1"}})).code, "0");

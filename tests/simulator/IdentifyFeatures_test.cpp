@@ -95,6 +95,41 @@ TEST_F(Identify, ListsNamespacesAndControllers) {
   EXPECT_EQ(inactive.at(0).second.count("EUI64"), 0u);
 }
 
+// A namespace lists every format the drive makes, the one it has, whether it is shared, and its
+// size in blocks of that format; the controller counts what its namespaces take in their own blocks.
+TEST_F(Identify, TheNamespaceShowsItsFormatAndSharing) {
+  Drive& drive = model.drives()[0];
+  drive.namespaces.front()["Size"] = "100000";
+  drive.namespaces.front()["Capacity"] = "100000";
+  drive.namespaces.push_back({{"NamespaceId", "2"}, {"Size", "1000"}, {"Capacity", "1000"}, {"LBAFormat", "3"},
+                              {"MultiPathIoCapabilities", "1"}, {"Attached", "True"}});
+  const test::Values formats = {{"NLBAF", "4"},
+                                {"LBAF0", "MS:0 LBADS:9 RP:0"},
+                                {"LBAF1", "MS:8 LBADS:9 RP:0"},
+                                {"LBAF2", "MS:0 LBADS:12 RP:0"},
+                                {"LBAF3", "MS:8 LBADS:12 RP:0"},
+                                {"LBAF4", "MS:64 LBADS:12 RP:0"}};
+  const struct {
+    const char* id;
+    test::Values fields;
+  } cases[] = {
+      {"1", {{"NSZE", "100000"}, {"FLBAS", "0x00"}, {"NMIC", "0x00"}}},
+      {"2", {{"NSZE", "1000"}, {"FLBAS", "0x03"}, {"NMIC", "0x01"}}},
+      {"0xFFFFFFFF", {{"NSZE", "0"}, {"FLBAS", "0x00"}, {"NMIC", "0x00"}}},
+  };
+  for (const auto& c : cases) {
+    const Pairs asked = {{"ControllerNamespaceStructure", "0"}, {"NamespaceId", c.id}};
+    const auto found = structures(ask({{"Index", "0"}}, asked), "0");
+    ASSERT_EQ(found.size(), 1u) << c.id;
+    test::Values expected = c.fields;
+    expected.insert(formats.begin(), formats.end());
+    for (const auto& [name, value] : expected) EXPECT_EQ(found[0].second.at(name), value) << c.id << " " << name;
+    EXPECT_EQ(found[0].second.count("LBAF5"), 0u) << c.id;
+  }
+  const auto controller = structures(ask({{"Index", "0"}}, {}), "0").at(0).second;
+  EXPECT_EQ(controller.at("UNVMCAP"), std::to_string(3840755982336 - 100000 * 512 - 1000 * 4096));
+}
+
 TEST_F(Identify, RefusesNamespacesTheDriveCannotHave) {
   const struct {
     const char* cns;

@@ -6,11 +6,13 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "simulator/RequestHandler.h"
 #include "simulator/Scenario.h"
 #include "simulator/SimulatorTestSupport.h"
 #include "support/TempDir.h"
+#include "vesk/core/FeatureStatus.h"
 #include "vesk/core/File.h"
 #include "vesk/core/Strings.h"
 
@@ -20,6 +22,7 @@ namespace {
 using test::Pairs;
 using test::parseReply;
 using test::requestText;
+namespace FeatureStatus = vesk::core::FeatureStatus;
 
 class MethodAnswers : public testing::Test {
  protected:
@@ -163,6 +166,50 @@ TEST_F(MethodAnswers, WithoutAFileTheNewestFittingModuleIsTaken) {
   EXPECT_EQ(drive(2).value("Firmware"), "SIMS0200") << "a SATA drive runs its new image at once";
   EXPECT_EQ(ask("FirmwareUpdate", drive0, {{"AdditionalModuleDirs", modules}}).message,
             "The selected drive contains current firmware as of this tool release.");
+}
+
+// The drive listing offers an update exactly when an update without a file finds an image to take:
+// the newest that fits the running revision's family and is newer than it, digit runs counting by
+// their value.
+TEST_F(MethodAnswers, TheListingOffersTheImageAnUpdateWouldTake) {
+  const struct {
+    const char* running;
+    std::vector<const char*> images;
+    const char* taken;  // "" for none
+  } cases[] = {
+      {"SIM10170", {}, ""},
+      {"SIM10170", {"SIM10200"}, "SIM10200"},
+      {"SIM10170", {"SIM10170", "SIM10100"}, ""},
+      {"SIM10170", {"SIMS0200", "SIM20200"}, ""},                  // other families
+      {"SIM10170", {"SIM10200", "SIM10210", "SIM1021"}, "SIM10210"},  // 1021 is below 10210
+      {"SIM10170", {"SIM1017A"}, ""},                              // 1017 is below 10170
+      {"SIM10170", {"SIM10170A"}, ""},                             // nine characters: no image
+      {"SIM1017", {"SIM1017A"}, "SIM1017A"},                       // the longer of the same start
+      {"SIM1.9", {"SIM1.10", "SIM1"}, "SIM1.10"},
+  };
+  const std::string available = FeatureStatus::firmwareUpdateAvailableForSelectedKorvoSSDAs().getMessage();
+  const std::string current = FeatureStatus::selectedDriveContainsCurrentFirmwareAsOfThis().getMessage();
+  const auto updateAvailable = [&](const Pairs& folders) {
+    const auto lists = ask("KorvoSSD", drive0, folders, "GetProperties").attributeLists();
+    return lists.at("Korvo SSD 0").at("FirmwareUpdateAvailable");
+  };
+  int count = 0;
+  for (const auto& c : cases) {
+    model = DriveModel::defaults();
+    drive(0).values["Firmware"] = c.running;
+    const std::string modules = "modules" + std::to_string(++count);
+    boost::filesystem::create_directories(folder.file(modules));
+    for (const char* revision : c.images) image(modules + "/" + revision, revision);
+    const Pairs folders = {{"AdditionalModuleDirs", folder.file(modules)}};
+    const bool offered = *c.taken != '\0';
+    EXPECT_EQ(updateAvailable(folders), offered ? available : current) << c.running << " " << c.taken;
+
+    const auto update =
+        ask("FirmwareUpdate", drive0, {{"SkipMembers", "true"}, {"CommitAction", "3"}, folders.front()});
+    EXPECT_EQ(update.message, offered ? "Completed successfully." : current) << c.running << " " << c.taken;
+    EXPECT_EQ(drive(0).value("Firmware"), offered ? c.taken : c.running) << c.running;
+    EXPECT_EQ(updateAvailable(folders), current) << c.running << ": the drive runs the newest image now";
+  }
 }
 
 TEST_F(MethodAnswers, UnlessSkippedTheOtherComponentsAreUpdatedToo) {
@@ -426,6 +473,7 @@ TEST_F(MethodAnswers, ErrorInjectionsAreArmedOnTheDriveThatOffersThem) {
   EXPECT_EQ(with({{"ErrorInjectionEntries", vesk::core::join(many, "~")}}),
             "Maximum number of entries in the Number of Error Injections field supported is 127.");
   EXPECT_EQ(with({{"ErrorInjectionEntries", "1~10"}}), "Set error injection configured incorrectly.: entry 10");
+  EXPECT_EQ(with({{"ErrorInjectionEntries", "0~1"}}), "Set error injection configured incorrectly.: entry 0");
   EXPECT_EQ(with({{"ErrorInjectionEntryFile", folder.file("none.xml")}}),
             "Failed reading a file necessary for the feature.: " + folder.file("none.xml"));
   EXPECT_EQ(drive(1).value("ErrorInjectionEntries"), "2~0x9");

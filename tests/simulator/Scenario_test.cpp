@@ -85,6 +85,19 @@ TEST_F(Faults, WritesDataObjectsAsGiven) {
   EXPECT_EQ(test::propertiesOf(*objects[4]->objects.front()).at("Code"), "4");
 }
 
+TEST_F(Faults, LeavesOutTheHandlersOwnOutput) {
+  use(R"({"features": {"Nlog": {"dropOwnOutput": true, "dataObjects": [{"name": "nlog", "key": "k", "payload": "41"}]},
+                       "AssertLog": {"dropOwnOutput": true}}})");
+  const auto kept = parseReply(answer("Nlog", "Method").text);
+  ASSERT_NE(kept.output, nullptr);
+  ASSERT_EQ(kept.output->objects.size(), 1u);
+  EXPECT_EQ(kept.output->objects.front()->getAttribute("key"), "k");
+  const auto empty = parseReply(answer("AssertLog", "Method").text);
+  EXPECT_EQ(empty.code, "0");
+  ASSERT_NE(empty.output, nullptr);
+  EXPECT_TRUE(empty.output->objects.empty());
+}
+
 TEST_F(Faults, MatchesTheExactFeatureBeforeTheWildcard) {
   use(R"({"features": {"*": {"status": {"category": "11", "code": "9", "message": "Blocked"}},
                        "SMART": {"healthScanStatusCode": "1"}}})");
@@ -143,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ScenarioFile,
                                          BadScenario{"ReplyTooLarge",
                                                      R"({"features": {"SMART": {"receive": "large",
                                                                                 "replySize": 1000000000000}}})"},
+                                         BadScenario{"DropNotAFlag", R"({"features": {"Nlog": {"dropOwnOutput": "yes"}}})"},
                                          BadScenario{"NegativeReplySize", R"({"features": {"*": {"replySize": -1}}})"},
                                          BadScenario{"Truncated", R"({"features": {"SMART": {"status": {"code")"},
                                          BadScenario{"DeeplyNested", R"({"features": )" + std::string(100000, '[')}),

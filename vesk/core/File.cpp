@@ -18,6 +18,7 @@
 
 #include "vesk/core/Logging.h"
 #include "vesk/core/StatusCatalogue.h"
+#include "vesk/core/TemporaryFile.h"
 
 namespace vesk::core {
 namespace {
@@ -49,33 +50,42 @@ bool writeAll(int descriptor, const char* data, std::size_t size) {
   return true;
 }
 
-bool writeBytesSafely(const std::string& path, const char* data, std::size_t size) {
-  if (path.empty()) return false;
+Status pathFailure(int number, const char* reason) { return Status(StatusCategory::system, number, reason); }
+
+// Why the path cannot be replaced, or success: it must be missing or a regular file.
+Status checkReplaceable(const std::string& path, struct stat& existing, bool& replacing) {
+  if (path.empty()) return pathFailure(ENOENT, "no path was given");
+  replacing = ::lstat(path.c_str(), &existing) == 0;
+  if (!replacing) return errno == ENOENT ? Status() : makeSystemStatusWithReason(errno);
+  if (S_ISLNK(existing.st_mode)) return pathFailure(ELOOP, "the path is a symbolic link");
+  if (S_ISDIR(existing.st_mode)) return pathFailure(EISDIR, "the path is a folder");
+  if (!S_ISREG(existing.st_mode)) return pathFailure(EINVAL, "the path is not a regular file");
+  return Status();
+}
+
+// The file it replaces lends its permission bits only when it is the running user's own: another
+// user's mode, and any set-id or sticky bit, would not fit a file of this user.
+bool keepPermissions(int descriptor, const struct stat& existing) {
+  return existing.st_uid != ::geteuid() || ::fchmod(descriptor, existing.st_mode & 0777) == 0;
+}
+
+Status writeBytesSafely(const std::string& path, const char* data, std::size_t size) {
   struct stat existing {};
-  const bool replacing = ::lstat(path.c_str(), &existing) == 0;
-  if (!replacing && errno != ENOENT) return false;
-  if (replacing && !S_ISREG(existing.st_mode)) return false;  // never a link, a directory or a device
+  bool replacing = false;
+  const Status replaceable = checkReplaceable(path, existing, replacing);
+  if (replaceable != Status()) return replaceable;
 
   const fs::path target(path);
-  const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  int descriptor = -1;
-  std::string temporary;
-  for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
-    temporary = (directory / fs::unique_path("." + target.filename().string() + ".%%%%%%%%.tmp")).string();
-    // Mode 0666 lets the umask decide, as for any newly created file.
-    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) return false;
+  TemporaryFile temporary(target.has_parent_path() ? target.parent_path().string() : std::string());
+  if (temporary.getStatus() != Status()) return temporary.getStatus();
+  const int descriptor = temporary.getDescriptor();
+  if (!writeAll(descriptor, data, size) || (replacing && !keepPermissions(descriptor, existing)) ||
+      ::fsync(descriptor) != 0) {
+    return makeSystemStatusWithReason(errno);
   }
-  if (descriptor < 0) return false;
-
-  bool written = writeAll(descriptor, data, size) &&
-                 (!replacing || ::fchmod(descriptor, existing.st_mode & 07777) == 0) && ::fsync(descriptor) == 0;
-  written = ::close(descriptor) == 0 && written;
   // rename replaces whatever is at the path itself, a link that appeared meanwhile included,
   // and never writes through it.
-  written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!written) ::unlink(temporary.c_str());
-  return written;
+  return temporary.replace(path);
 }
 
 template <class Reader>
@@ -177,12 +187,13 @@ bool File::isSymlink(const std::string& path) {
   return status.type() == fs::symlink_file || status.type() == fs::status_error;
 }
 
-bool File::writeSafely(const std::string& path, const std::string& content) {
+Status File::writeSafely(const std::string& path, const std::string& content) {
   return writeBytesSafely(path, content.data(), content.size());
 }
 
-bool File::writeSafely(const std::string& path, const Payload& content) {
-  return content.getData() != nullptr && writeBytesSafely(path, bytesOf(content), content.getSize());
+Status File::writeSafely(const std::string& path, const Payload& content) {
+  if (content.getData() == nullptr) return pathFailure(EINVAL, "there are no bytes to write");
+  return writeBytesSafely(path, bytesOf(content), content.getSize());
 }
 
 boost::property_tree::ptree File::readXml(const std::string& path) {

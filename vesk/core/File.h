@@ -43,12 +43,16 @@ class File {
   static bool isSymlink(const std::string& path);
 
   // Writes content to path without following a symbolic link there: the content goes to a new
-  // file in the same directory, which then replaces the old one in one rename, so readers see
-  // the old file or the complete new one. Only a missing path or a regular file is replaced; an
-  // existing file keeps its permission bits. False on any failure, leaving no temporary file.
-  static bool writeSafely(const std::string& path, const std::string& content);
+  // file in the same directory (a TemporaryFile), which then replaces the old one in one rename,
+  // so readers see the old file or the complete new one. Only a missing path or a regular file is
+  // replaced; a file of the running user lends the new one its permission bits (never set-id or
+  // sticky bits), any other gets the umask's mode. Success, or why not (category 1 with the error
+  // number, its message a reason in lower case: "the path is a symbolic link", "the path is a
+  // folder", "the path is not a regular file", "no such folder", or the system's text), leaving
+  // no temporary file.
+  static Status writeSafely(const std::string& path, const std::string& content);
   // The same for bytes; a Payload without data is refused.
-  static bool writeSafely(const std::string& path, const Payload& content);
+  static Status writeSafely(const std::string& path, const Payload& content);
 
   // The parsed file; an empty tree (and an error record) when the text does not parse.
   static boost::property_tree::ptree readXml(const std::string& path);

@@ -83,7 +83,8 @@ TEST_F(ReplyDataFiles, EachDataObjectGoesIntoItsOwnFileByteForByte) {
   const auto result = ReplyConverter::writePayloadData(
       {}, reply(dataObject("nlog", "SN1", "4E4C00FF7f") + dataObject("nlog", "SN2", "")), destination);
   EXPECT_EQ(lines(*result), (std::vector<std::string>{"nlog_SN1=Successfully written nlog data to nlog_SN1.bin",
-                                                      "nlog_SN2=Error: Failed to write nlog data to nlog_SN2.bin"}));
+                                                      "nlog_SN2=Error: Failed to write nlog data to nlog_SN2.bin: the "
+                                                      "payload holds no bytes"}));
   EXPECT_EQ(read("nlog_SN1.bin"), std::string("\x4E\x4C\x00\xFF\x7F", 5));
   EXPECT_FALSE(fs::exists(inWork("nlog_SN2.bin")));  // no bytes are no data file
   EXPECT_EQ(result->getErrorCode(), 5);
@@ -139,6 +140,61 @@ TEST_F(ReplyDataFiles, AFailedDataObjectIsReportedAndALaterSuccessDoesNotHideIt)
   }
 }
 
+// Two drives may report one serial number, and "/" becomes "_": within one reply no data object's
+// file replaces another's, and each line names the file its data went to.
+TEST_F(ReplyDataFiles, DataObjectsOfOneDefaultNameGetFilesOfTheirOwn) {
+  const struct {
+    const char* what;
+    std::string objects;
+    std::vector<std::string> shown;
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+  } cases[] = {
+      {"one name and key twice", dataObject("nlog", "SAME", "41") + dataObject("nlog", "SAME", "4243"),
+       {"nlog_SAME=Successfully written nlog data to nlog_SAME.bin",
+        "nlog_SAME-1=Successfully written nlog data to nlog_SAME-1.bin"},
+       {{"nlog_SAME.bin", "A"}, {"nlog_SAME-1.bin", "BC"}}},
+      {"keys that make one name", dataObject("nlog", "a/b", "41") + dataObject("nlog", "a_b", "42"),
+       {"nlog_a/b=Successfully written nlog data to nlog_a_b.bin",
+        "nlog_a_b-1=Successfully written nlog data to nlog_a_b-1.bin"},
+       {{"nlog_a_b.bin", "A"}, {"nlog_a_b-1.bin", "B"}}},
+      {"a key like a counted name, three times the same",
+       dataObject("nlog", "S", "41") + dataObject("nlog", "S-1", "42") + dataObject("nlog", "S", "43") +
+           dataObject("nlog", "S", "44"),
+       {"nlog_S=Successfully written nlog data to nlog_S.bin", "nlog_S-1=Successfully written nlog data to nlog_S-1.bin",
+        "nlog_S-2=Successfully written nlog data to nlog_S-2.bin",
+        "nlog_S-3=Successfully written nlog data to nlog_S-3.bin"},
+       {{"nlog_S.bin", "A"}, {"nlog_S-1.bin", "B"}, {"nlog_S-2.bin", "C"}, {"nlog_S-3.bin", "D"}}},
+      {"a failed write keeps its name, a failed status takes none",
+       dataObject("nlog", "F", "4") + dataObject("nlog", "F", nullptr, failedStatus("No log.")) +
+           dataObject("nlog", "F", "46"),
+       {"nlog_F=Error: Failed to write nlog data to nlog_F.bin: the payload is not whole bytes of hexadecimal digits",
+        "Error=No log.", "nlog_F-1=Successfully written nlog data to nlog_F-1.bin"},
+       {{"nlog_F-1.bin", "F"}}},
+  };
+  for (const auto& c : cases) {
+    for (fs::directory_iterator it(work()), end; it != end; ++it) fs::remove(it->path());
+    std::string destination;
+    const auto result = ReplyConverter::writePayloadData({}, reply(c.objects), destination);
+    EXPECT_EQ(lines(*result), c.shown) << c.what;
+    std::vector<std::string> expected{"work"};
+    for (const auto& [name, bytes] : c.files) {
+      EXPECT_EQ(read(name), bytes) << c.what << ": " << name;
+      expected.push_back("work/" + name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected) << c.what;
+    EXPECT_EQ(destination, c.files.back().first) << c.what;
+  }
+
+  // Another run replaces the files of the run before.
+  std::string destination;
+  const auto again =
+      ReplyConverter::writePayloadData({}, reply(dataObject("nlog", "S", "5A") + dataObject("nlog", "S", "5B")), destination);
+  EXPECT_EQ(again->getErrorCode(), 0);
+  EXPECT_EQ(read("nlog_S.bin"), "Z");
+  EXPECT_EQ(read("nlog_S-1.bin"), "[");
+}
+
 TEST_F(ReplyDataFiles, ADestinationTakesOneDataObjectOnly) {
   write("given.bin", "kept");
   std::string destination = "given.bin";
@@ -190,34 +246,42 @@ TEST_F(ReplyDataFiles, ALinkOrAnotherKindOfFileAtThePathIsLeftAlone) {
       {}, reply(dataObject("nlog", "SN1", "41") + dataObject("nlog", "SN2", "41") + dataObject("nlog", "SN3", "41")),
       destination);
   EXPECT_EQ(result->getErrorCode(), 5);
-  EXPECT_EQ(lines(*result), (std::vector<std::string>{"nlog_SN1=Error: Failed to write nlog data to nlog_SN1.bin",
-                                                      "nlog_SN2=Error: Failed to write nlog data to nlog_SN2.bin",
-                                                      "nlog_SN3=Error: Failed to write nlog data to nlog_SN3.bin"}));
+  EXPECT_EQ(lines(*result),
+            (std::vector<std::string>{
+                "nlog_SN1=Error: Failed to write nlog data to nlog_SN1.bin: the path is a symbolic link",
+                "nlog_SN2=Error: Failed to write nlog data to nlog_SN2.bin: the path is a folder",
+                "nlog_SN3=Error: Failed to write nlog data to nlog_SN3.bin: the path is not a regular file"}));
   EXPECT_TRUE(fs::is_symlink(inWork("nlog_SN1.bin")));
   EXPECT_EQ(vesk::core::File::readText(target), "target");
   EXPECT_TRUE(fs::is_directory(inWork("nlog_SN2.bin")));
   EXPECT_EQ(fs::status(inWork("nlog_SN3.bin")).type(), fs::fifo_file);
 }
 
+// Raw bytes are a saved log: without data objects nothing is saved, and the code says so.
 TEST_F(ReplyDataFiles, RepliesWithoutDataObjects) {
+  const std::string nothingWritten = "Error=Error: The reply holds no data object, so nothing was written.";
+  const std::string unreadable = std::string("Error=Error: ") + unreadableReplyMessage;
   const struct {
     const char* what;
     std::string text;
-    int code;
-    std::vector<std::string> shown;
+    int payloadCode;
+    std::vector<std::string> payloadShown;
+    int textCode;
+    std::vector<std::string> textShown;
   } cases[] = {
-      {"no output object", declaration + std::string(R"(<Object name="Nlog"/>)"), 0, {}},
-      {"an empty output object", reply(""), 0, {}},
-      {"no document", "<Object", 3, {std::string("Error=Error: ") + unreadableReplyMessage}},
+      {"no output object", declaration + std::string(R"(<Object name="Nlog"/>)"), 5, {nothingWritten}, 0, {}},
+      {"an empty output object", reply(""), 5, {nothingWritten}, 0, {}},
+      {"no document", "<Object", 3, {unreadable}, 3, {unreadable}},
   };
   for (const auto& c : cases) {
     std::string payloadDestination;
     std::string textDestination;
-    for (const auto& result : {ReplyConverter::writePayloadData({}, c.text, payloadDestination),
-                               ReplyConverter::writeTextData({}, c.text, textDestination)}) {
-      EXPECT_EQ(result->getErrorCode(), c.code) << c.what;
-      EXPECT_EQ(lines(*result), c.shown) << c.what;
-    }
+    const auto payload = ReplyConverter::writePayloadData({}, c.text, payloadDestination);
+    EXPECT_EQ(payload->getErrorCode(), c.payloadCode) << c.what;
+    EXPECT_EQ(lines(*payload), c.payloadShown) << c.what;
+    const auto text = ReplyConverter::writeTextData({}, c.text, textDestination);
+    EXPECT_EQ(text->getErrorCode(), c.textCode) << c.what;
+    EXPECT_EQ(lines(*text), c.textShown) << c.what;
     EXPECT_EQ(entries(), std::vector<std::string>{"work"}) << c.what;
   }
 }
@@ -245,12 +309,44 @@ TEST_F(ReplyDataFiles, TheTextFileHoldsTheWholeConvertedReplyWithoutHiddenProper
   EXPECT_EQ(linked->getErrorCode(), 5);
   EXPECT_FALSE(fs::exists(folder.file("target")));
 
+  EXPECT_EQ(lines(*linked), std::vector<std::string>{"persistenteventlog_SN1=Error: Failed to write persistenteventlog "
+                                                     "data to persistenteventlog_SN1.txt: the path is a symbolic link"});
+
   destination.clear();
   const auto failed = ReplyConverter::writeTextData(
       {}, reply(dataObject("persistenteventlog", "SN2", nullptr, failedStatus("Could not parse."))), destination);
   EXPECT_EQ(failed->getErrorCode(), 3);
   EXPECT_EQ(lines(*failed), std::vector<std::string>{"Error=Could not parse."});
   EXPECT_FALSE(fs::exists(inWork("persistenteventlog_SN2.txt")));
+}
+
+// The text is the whole reply's for every data object: a destination takes it once for all.
+TEST_F(ReplyDataFiles, TheTextOfSeveralDataObjectsGoesOnceIntoTheDestination) {
+  const std::string text = reply(dataObject("persistenteventlog", "SN1", nullptr, R"(<Property name="A" value="1"/>)") +
+                                 dataObject("persistenteventlog", "SN1", nullptr, R"(<Property name="B" value="2"/>)"));
+  const std::string rendering = "\n- persistenteventlog SN1 -\n\nA : 1\n\n- persistenteventlog SN1 -\n\nB : 2\n";
+  std::string destination = "out.txt";
+  const auto given = ReplyConverter::writeTextData({}, text, destination);
+  EXPECT_EQ(given->getErrorCode(), 0);
+  EXPECT_EQ(lines(*given), (std::vector<std::string>{
+                               "persistenteventlog_SN1=Successfully written persistenteventlog data to out.txt",
+                               "persistenteventlog_SN1=Successfully written persistenteventlog data to out.txt"}));
+  EXPECT_EQ(read("out.txt"), rendering);
+
+  destination.clear();
+  const auto named = ReplyConverter::writeTextData({}, text, destination);
+  EXPECT_EQ(named->getErrorCode(), 0);
+  EXPECT_EQ(read("persistenteventlog_SN1.txt"), rendering);
+  EXPECT_EQ(read("persistenteventlog_SN1-1.txt"), rendering);
+
+  fs::remove(inWork("out.txt"));
+  fs::create_directory(inWork("out.txt"));
+  destination = "out.txt";
+  const auto refused = ReplyConverter::writeTextData({}, text, destination);
+  EXPECT_EQ(refused->getErrorCode(), 5);
+  const std::string failure =
+      "persistenteventlog_SN1=Error: Failed to write persistenteventlog data to out.txt: the path is a folder";
+  EXPECT_EQ(lines(*refused), (std::vector<std::string>{failure, failure}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "vesk/core/KitStatus.h"
 
 namespace vesk::core {
 namespace {
@@ -194,56 +195,115 @@ TEST_F(FileTest, WritesThatFailAtCloseAreReported) {
   }
 }
 
+const Status written = KitStatus::completedSuccessfully();
+
 TEST_F(FileTest, WriteSafelyCreatesOrReplacesWholeFiles) {
   const std::string target = path("safe");
-  ASSERT_TRUE(File::writeSafely(target, "first version, long"));
+  ASSERT_EQ(File::writeSafely(target, "first version, long"), written);
   EXPECT_EQ(contentOf(target), "first version, long");
-  ASSERT_TRUE(File::writeSafely(target, std::string("2nd\0", 4)));
+  ASSERT_EQ(File::writeSafely(target, std::string("2nd\0", 4)), written);
   EXPECT_EQ(contentOf(target), std::string("2nd\0", 4));
-  ASSERT_TRUE(File::writeSafely(target, ""));
+  ASSERT_EQ(File::writeSafely(target, ""), written);
   EXPECT_EQ(contentOf(target), "");
   EXPECT_EQ(namesIn(dir.path()).count("safe"), 1U);
   EXPECT_EQ(namesIn(dir.path()).size(), 8U) << "a temporary file was left";
 }
 
 TEST_F(FileTest, WriteSafelyWritesPayloads) {
-  ASSERT_TRUE(File::writeSafely(path("file"), payloadOf(std::string("\0\x02", 2))));
+  ASSERT_EQ(File::writeSafely(path("file"), payloadOf(std::string("\0\x02", 2))), written);
   EXPECT_EQ(contentOf(path("file")), std::string("\0\x02", 2));
-  EXPECT_FALSE(File::writeSafely(path("file"), Payload()));
+  EXPECT_EQ(File::writeSafely(path("file"), Payload()).getMessage(), "there are no bytes to write");
   EXPECT_EQ(contentOf(path("file")), std::string("\0\x02", 2));
-  EXPECT_FALSE(File::writeSafely(path("notCreated"), Payload()));
+  EXPECT_NE(File::writeSafely(path("notCreated"), Payload()), written);
   EXPECT_FALSE(fs::exists(path("notCreated")));
 }
 
-TEST_F(FileTest, WriteSafelyKeepsPermissionsOrFollowsTheUmask) {
+// Every name that fits the folder can be written: the temporary name does not grow with it.
+TEST_F(FileTest, WriteSafelyTakesNamesUpToTheLongestTheFolderHolds) {
+  for (const std::size_t length : {242U, 250U, 255U}) {
+    const std::string name(length, 'n');
+    ASSERT_EQ(File::writeSafely(path(name), name), written) << length;
+    EXPECT_EQ(contentOf(path(name)), name);
+  }
+  const Status tooLong = File::writeSafely(path(std::string(256, 'n')), "x");
+  EXPECT_EQ(tooLong, Status(StatusCategory::system, ENAMETOOLONG, ""));
+  EXPECT_EQ(tooLong.getMessage(), "file name too long");
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A replaced file lends its permission bits only to a file of the same owner, and never its
+// set-id or sticky bits; otherwise the umask decides, as for a new file.
+TEST_F(FileTest, WriteSafelyKeepsPermissionsOfTheUsersOwnFileOnly) {
   const mode_t mask = umask(0);
   umask(mask);
   const std::string created = path("created");
-  ASSERT_TRUE(File::writeSafely(created, "x"));
-  struct stat info {};
-  ASSERT_EQ(stat(created.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+  ASSERT_EQ(File::writeSafely(created, "x"), written);
+  EXPECT_EQ(modeOf(created), 0666 & ~mask);
 
-  chmod(created.c_str(), 0640);
-  ASSERT_TRUE(File::writeSafely(created, "y"));
-  ASSERT_EQ(stat(created.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640U);
+  const uid_t other = geteuid() == 0 ? 65534 : geteuid() + 1;
+  const struct {
+    mode_t before;
+    bool othersFile;
+    mode_t after;
+  } cases[] = {{0640, false, 0640}, {06777, false, 0777}, {01755, false, 0755},
+               {06777, true, 0666 & ~mask}, {0600, true, 0666 & ~mask}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(chmod(created.c_str(), c.before), 0);
+    if (c.othersFile && chown(created.c_str(), other, static_cast<gid_t>(-1)) != 0) {
+      ADD_FAILURE() << "cannot give the file to another user: the test needs root";
+      continue;
+    }
+    ASSERT_EQ(File::writeSafely(created, "y"), written) << std::oct << c.before;
+    EXPECT_EQ(modeOf(created), c.after) << std::oct << c.before << (c.othersFile ? " of another user" : "");
+    struct stat info {};
+    ASSERT_EQ(stat(created.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, geteuid());
+  }
 }
 
-TEST_F(FileTest, WriteSafelyRefusesWhatIsNotARegularFile) {
+TEST_F(FileTest, WriteSafelyRefusesWhatIsNotARegularFileAndSaysWhy) {
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);  // stands for a device: never a system path here
   const std::set<std::string> before = namesIn(dir.path());
-  for (const char* name :
-       {"linkToFile", "dangling", "linkToDir", "dir", "loop", "loop/below", "noSuchDir/x", "fifo"}) {
-    EXPECT_FALSE(File::writeSafely(path(name), "x")) << name;
+  const struct {
+    std::string path;
+    int number;
+    const char* reason;
+  } cases[] = {{path("linkToFile"), ELOOP, "the path is a symbolic link"},
+               {path("dangling"), ELOOP, "the path is a symbolic link"},
+               {path("linkToDir"), ELOOP, "the path is a symbolic link"},
+               {path("loop"), ELOOP, "the path is a symbolic link"},
+               {path("dir"), EISDIR, "the path is a folder"},
+               {path("fifo"), EINVAL, "the path is not a regular file"},
+               {path("loop/below"), ELOOP, "too many levels of symbolic links"},
+               {path("noSuchDir/x"), ENOENT, "no such folder"},
+               {path("file/x"), ENOTDIR, "not a directory"},
+               {"", ENOENT, "no path was given"}};
+  for (const auto& c : cases) {
+    const Status refused = File::writeSafely(c.path, "x");
+    EXPECT_EQ(refused, Status(StatusCategory::system, c.number, "")) << c.path << ": " << refused.getMessage();
+    EXPECT_EQ(refused.getMessage(), c.reason) << c.path;
   }
-  EXPECT_FALSE(File::writeSafely("", "x"));
   EXPECT_EQ(fs::status(path("fifo")).type(), fs::fifo_file);
   EXPECT_EQ(contentOf(path("file")), "content");
   EXPECT_TRUE(fs::is_symlink(path("linkToFile")));
   EXPECT_FALSE(fs::exists(path("missing")));
   EXPECT_TRUE(fs::is_empty(path("dir")));
   EXPECT_EQ(namesIn(dir.path()), before);
+}
+
+TEST_F(FileTest, WriteSafelyInAFolderOfAnotherUserIsDeniedWithTheReason) {
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const int result = quillon::test::runInChild([&] {
+    if (geteuid() == 0 && setuid(65534) != 0) return 10;
+    const Status denied = File::writeSafely(path("new"), "x");
+    return denied.getMessage() == "permission denied" && denied.getCode() == EACCES ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(fs::exists(path("new")));
 }
 
 TEST_F(FileTest, WriteSafelyThatFailsKeepsTheOldFileAndNoTemporary) {
@@ -254,17 +314,60 @@ TEST_F(FileTest, WriteSafelyThatFailsKeepsTheOldFileAndNoTemporary) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{3, 3};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-    return File::writeSafely(target, "longer than three bytes") ? 1 : 0;
+    return File::writeSafely(target, "longer than three bytes").getMessage() == "file too large" ? 0 : 1;
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(contentOf(target), "content");
   EXPECT_EQ(namesIn(dir.path()), before);
 }
 
+// Stands for the user's interrupt during a long write: once the write passes a file size limit,
+// the signal that exceeding it raises sends the signal under test.
+int interruptedBy = 0;
+extern "C" void interruptTheWrite(int) { ::kill(::getpid(), interruptedBy); }
+
+TEST_F(FileTest, AnInterruptedWriteRemovesItsTemporaryFileAndEndsAsTheSignalWould) {
+  const std::set<std::string> before = namesIn(dir.path());
+  for (const int number : {SIGINT, SIGTERM}) {
+    const int status = quillon::test::childWaitStatus([&] {
+      interruptedBy = number;
+      std::signal(SIGXFSZ, interruptTheWrite);
+      const rlimit limit{4096, 4096};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+      File::writeSafely(path("file"), std::string(1 << 20, 'x'));
+      return 11;  // the signal did not end the run
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number << ": " << status;
+    EXPECT_EQ(contentOf(path("file")), "content");
+    EXPECT_EQ(namesIn(dir.path()), before);
+  }
+}
+
+TEST_F(FileTest, WriteSafelyLeavesTheSignalActionsAsTheyWere) {
+  const int result = quillon::test::runInChild([&] {
+    std::signal(SIGINT, SIG_IGN);
+    interruptedBy = SIGINT;
+    std::signal(SIGXFSZ, interruptTheWrite);
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    // An ignored interrupt stays ignored: the write fails at the limit instead.
+    if (File::writeSafely(path("file"), std::string(1 << 20, 'x')).getCode() != EFBIG) return 1;
+    if (File::writeSafely(path("file"), "small") != written) return 2;
+    struct sigaction interrupt {};
+    struct sigaction terminate {};
+    sigaction(SIGINT, nullptr, &interrupt);
+    sigaction(SIGTERM, nullptr, &terminate);
+    return interrupt.sa_handler == SIG_IGN && terminate.sa_handler == SIG_DFL ? 0 : 3;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(contentOf(path("file")), "small");
+  EXPECT_EQ(namesIn(dir.path()).size(), 7U) << "a temporary file was left";
+}
+
 TEST_F(FileTest, WriteSafelyRelativeToTheWorkingDirectory) {
   const int result = quillon::test::runInChild([&] {
     if (chdir(dir.path().c_str()) != 0) return 10;
-    return File::writeSafely("relative", "here") ? 0 : 1;
+    return File::writeSafely("relative", "here") == written ? 0 : 1;
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(contentOf(path("relative")), "here");
