@@ -91,8 +91,9 @@ inline simulator::FeatureFault takeFeatureFault(FuzzedDataProvider& input) {
                                    takeRecord(input, drivePropertyNames())});
   }
   for (int count = input.ConsumeIntegralInRange(0, 2); count > 0; --count) {
-    simulator::DataObject data{pickOrText(input, dataNames), takeText(input, 24), std::nullopt,
-                               std::nullopt};
+    simulator::DataObject data;
+    data.name = pickOrText(input, dataNames);
+    data.key = takeText(input, 24);
     if (input.ConsumeBool()) data.payload = takeText(input, 64);
     if (input.ConsumeBool()) data.status = takeStatus(input);
     fault.dataObjects.push_back(std::move(data));
