@@ -68,7 +68,12 @@ struct LockBlocker {
 // Each test gets its own installation directory; nothing reaches the built-in one.
 class ConfigurationFolder : public ::testing::Test {
  protected:
-  void SetUp() override { cli::system::testing::setInstallationDirectory(folder.path().string()); }
+  void SetUp() override {
+    builtDirectory = cli::system::getInstallationDirectory();
+    cli::system::testing::setInstallationDirectory(folder.path().string());
+  }
+  // The tests after this one find the configuration where the build put it, not in a folder gone.
+  void TearDown() override { cli::system::testing::setInstallationDirectory(builtDirectory); }
 
   // Each blocker replaces the one before; a link points at lockTarget(), which no lock creates.
   std::vector<LockBlocker> lockBlockers() const {
@@ -101,6 +106,9 @@ class ConfigurationFolder : public ::testing::Test {
   std::string fileText() const { return vesk::core::File::readText(configurationPath()); }
 
   TempDir folder;
+
+ private:
+  std::string builtDirectory;
 };
 
 }  // namespace quillon::test
