@@ -1,5 +1,6 @@
 #include "vesk/interfaces/cli/cliframework/OutputText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "vesk/interfaces/cli/cliframework/Utf8.h"
@@ -19,12 +20,21 @@ bool isC0OrDelete(std::uint32_t c) { return (c < 0x20 && c != '\t' && c != '\n')
 
 bool isC1(std::uint32_t c) { return c >= 0x80 && c <= 0x9F; }
 
+// Printable ASCII, tab and line feed: what most of a result is, copied as it stands.
+bool isPlainAscii(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 0x20 && byte < 0x7F) || c == '\t' || c == '\n';
+}
+
 }  // namespace
 
 std::string escapeText(const std::string& text) {
-  std::string shown;
+  const std::size_t plain =
+      static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), isPlainAscii) - text.begin());
+  std::string shown(text, 0, plain);
+  if (plain == text.size()) return shown;
   shown.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
+  for (std::size_t at = plain; at < text.size();) {
     const Utf8Sequence sequence = readUtf8(text, at);
     if (!sequence.wellFormed) {
       for (std::size_t i = at; i < at + sequence.length; ++i) {
