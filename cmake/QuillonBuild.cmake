@@ -68,23 +68,59 @@ function(quillon_benchmarks target dir)
   endif()
 endfunction()
 
-# quillon_fuzzer(<target> <source> [DEPS ...]): a libFuzzer program, run for a bounded time by ctest.
+# quillon_fuzzer(<target> <source> RUNS <n> [DEPS ...]): a libFuzzer program that ctest runs with
+# one answer per commit: the seed corpus in fuzz/corpus/<target>/ is replayed (every input that
+# ever found a fault stays there), then <n> runs follow from the fixed seed QUILLON_FUZZ_SEED, in
+# one process. What else would make two runs differ is held still: new inputs go to a corpus folder
+# that the fixture empties first and that is not read again during the run (-reload=0); the seeds
+# are listed in sorted order; libFuzzer takes words for its mutations from the values compared,
+# addresses among them, so setarch -R turns address randomisation off and the process starts with
+# the same environment and, through paths relative to its folder, the same argument lengths; its
+# clock in seconds stands still (FixedClock.cpp).
 function(quillon_fuzzer target source)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_executable(${target} ${source})
+  cmake_parse_arguments(ARG "" "RUNS" "DEPS" ${ARGN})
+  if(NOT ARG_RUNS)
+    message(FATAL_ERROR "quillon_fuzzer(${target}): RUNS is required")
+  endif()
+  add_executable(${target} ${source} "${PROJECT_SOURCE_DIR}/fuzz/FixedClock.cpp")
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-  set(corpus "${CMAKE_CURRENT_BINARY_DIR}/${target}.corpus")
-  file(MAKE_DIRECTORY "${corpus}")
-  set(dirs "${corpus}")
-  set(seeds "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target}")
-  if(EXISTS "${seeds}")
-    list(APPEND dirs "${seeds}")
+  file(GLOB seeds CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target}/*")
+  list(SORT seeds)
+  set(seed_list)
+  foreach(seed IN LISTS seeds)
+    if(seed MATCHES ",")
+      message(FATAL_ERROR "The seed ${seed} has a comma in its name, which the seed list cannot carry")
+    endif()
+    file(RELATIVE_PATH relative "${CMAKE_CURRENT_BINARY_DIR}" "${seed}")
+    list(APPEND seed_list "${relative}")
+  endforeach()
+  string(REPLACE ";" "," seed_list "${seed_list}")
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${target}.seeds" "${seed_list}")
+  set(seed_option)
+  if(seeds)
+    set(seed_option "-seed_inputs=@${target}.seeds")
   endif()
   add_test(NAME ${target}
-           COMMAND ${target} -max_total_time=${QUILLON_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
-                   -print_final_stats=1 ${dirs})
+           COMMAND ${QUILLON_SETARCH} -R env -i ${QUILLON_FUZZ_ENVIRONMENT} ./${target}
+                   -seed=${QUILLON_FUZZ_SEED} -runs=${ARG_RUNS} -reload=0 -timeout=10 -rss_limit_mb=2048
+                   -print_final_stats=1 -create_missing_dirs=1 -artifact_prefix=findings/${target}-
+                   ${seed_option} corpora/${target}
+           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED quillon_fuzz_corpora)
+endfunction()
+
+# The fixture of the fuzz tests: their corpus folders emptied, so every run starts from the seeds.
+# The sanitizers' options are the test command's, given here since each target starts with an
+# environment of these alone.
+function(quillon_fuzz_fixture)
+  find_program(QUILLON_SETARCH setarch REQUIRED)
+  set(QUILLON_FUZZ_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+      "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" PARENT_SCOPE)
+  add_test(NAME fuzz_corpora_emptied COMMAND ${CMAKE_COMMAND} -E rm -rf corpora
+           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(fuzz_corpora_emptied PROPERTIES FIXTURES_SETUP quillon_fuzz_corpora)
 endfunction()
 
 # quillon_status_catalogue(<target> <table> <header> <namespace> [INCLUDES ...]): writes the

@@ -54,12 +54,11 @@ using quillon::fuzz::check;
 constexpr std::size_t maximumWords = 16;
 constexpr std::size_t maximumReplyText = 4096;
 
-// The scratch folder beside where the fuzzer starts: the installation with the configuration,
-// and the working folder every run starts in.
+// The process's scratch folder: the installation with the configuration, and the working folder
+// every run starts in.
 struct Folders {
   Folders()
-      : root(fs::current_path() / "command_line_fuzzer.scratch"), installation(root / "install"), work(root / "work") {
-    fs::remove_all(root);
+      : root(quillon::fuzz::scratchFolder("command_line_fuzzer")), installation(root / "install"), work(root / "work") {
     fs::create_directories(installation);
     fs::create_directories(work);
   }

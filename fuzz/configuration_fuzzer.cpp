@@ -24,7 +24,7 @@ namespace fs = boost::filesystem;
 using quillon::fuzz::check;
 
 struct Folders {
-  Folders() : root(fs::current_path() / "configuration_fuzzer.scratch"), installation(root / "install") {}
+  Folders() : root(quillon::fuzz::scratchFolder("configuration_fuzzer")), installation(root / "install") {}
   fs::path root;
   fs::path installation;
 };
@@ -37,7 +37,7 @@ const Folders& folders() {
 // The file in place: written as given, or a link to a file beside the installation so written.
 std::string placeFile(const std::string& text, bool link) {
   const Folders& at = folders();
-  fs::remove_all(at.root);
+  for (fs::directory_iterator it(at.root), end; it != end; ++it) fs::remove_all(it->path());
   fs::create_directories(at.installation);
   const fs::path file = at.installation / cli::system::configurationFileName;
   const fs::path written = link ? at.root / "linked.xml" : file;

@@ -26,11 +26,9 @@ using quillon::fuzz::check;
 
 constexpr char sentinelText[] = "outside";
 
-// A scratch folder beside where the run starts, made afresh by each run: the writers work in
-// "work", beside a file they must not touch.
+// The process's scratch folder: the writers work in "work", beside a file they must not touch.
 struct Scratch {
-  Scratch() : root(fs::current_path() / "reply_data_files_fuzzer.scratch") {
-    fs::remove_all(root);
+  Scratch() : root(quillon::fuzz::scratchFolder("reply_data_files_fuzzer")) {
     fs::create_directories(root / "work");
     check(vesk::core::File::writeText((root / "sentinel").string(), sentinelText, false));
   }
