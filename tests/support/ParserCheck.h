@@ -23,9 +23,17 @@ inline bool commandAccepts(const std::string& command, const std::string& text) 
 }
 
 // The bytes are decoded as strict UTF-8 first: Python's text input would take bytes that are no
-// UTF-8 as stand-ins, and its json module lets encoded surrogates through.
+// UTF-8 as stand-ins, and its json module lets encoded surrogates through. A key that appears
+// twice in one object is refused: the reader would keep only its last value.
 inline bool parsesAsJson(const std::string& text) {
-  return commandAccepts("python3 -c 'import json,sys; json.loads(sys.stdin.buffer.read().decode(\"utf-8\"))'", text);
+  return commandAccepts(
+      "python3 -c 'import json,sys\n"
+      "def once(pairs):\n"
+      "  keys = [key for key, _ in pairs]\n"
+      "  if len(set(keys)) != len(keys): raise ValueError(\"a repeated key\")\n"
+      "  return dict(pairs)\n"
+      "json.loads(sys.stdin.buffer.read().decode(\"utf-8\"), object_pairs_hook=once)'",
+      text);
 }
 
 inline bool parsesAsXml(const std::string& text) {

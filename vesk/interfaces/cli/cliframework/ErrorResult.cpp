@@ -48,8 +48,10 @@ std::string ErrorResult::outputEsxXml() const {
 
 std::string ErrorResult::outputJson() const {
   CLI_TRACE_SCOPE();
-  return "{\n\t\"" + ERROR_TAG + "_" + TYPE_TAG + "\":" + std::to_string(getErrorCode()) + ",\n\t\"" +
-         ERROR_DESCRIPTION_TAG + "\":\"" + escapeJson(ErrorResult::outputText()) + "\"\n}\n";
+  return jsonObject({{ERROR_TAG + "_" + TYPE_TAG, std::to_string(getErrorCode())},
+                     {ERROR_DESCRIPTION_TAG, jsonString(ErrorResult::outputText())}},
+                    "\t", "") +
+         "\n";
 }
 
 std::string ErrorResult::outputCSV() const {

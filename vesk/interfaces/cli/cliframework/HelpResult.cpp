@@ -46,8 +46,6 @@ std::string singleQuoted(std::string text) {
   return text;
 }
 
-std::string quotedJson(const std::string& text) { return "\"" + escapeJson(text) + "\""; }
-
 std::string xmlAttribute(const std::string& name, const std::string& value) {
   return " " + name + "=\"" + escapeXmlAttribute(value) + "\"";
 }
@@ -210,33 +208,33 @@ std::string HelpResult::outputEsxXml() const { return std::string(); }
 
 std::string HelpResult::listToJson(const std::string& title, const CommandPartList& parts) const {
   CLI_TRACE_SCOPE();
-  std::string json = "\t\t" + quotedJson(title) + ": {\n";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const CommandPart& part = parts[i];
-    json += "\t\t\t" + quotedJson(singleQuoted(part.name)) + ": {\n";
-    json += "\t\t\t" + quotedJson(DESCRIPTION) + ":" + quotedJson(singleQuoted(part.description)) + ",\n";
-    json += "\t\t\t" + quotedJson(REQUIRED) + ":" + toLower(flagText(part.required)) + ",\n";
-    json += "\t\t\t" + quotedJson(VALUE) + ":" + quotedJson(singleQuoted(part.valueRule)) + ",\n";
-    json += "\t\t\t" + quotedJson(VALUE_REQUIRED) + ":" + toLower(flagText(part.valueRequired)) + "\n";
-    json += std::string("\t\t\t}") + (i + 1 < parts.size() ? "," : "") + "\n";
+  std::vector<JsonMember> members;
+  members.reserve(parts.size());
+  for (const CommandPart& part : parts) {
+    const std::string fields = jsonObject({{DESCRIPTION, jsonString(singleQuoted(part.description))},
+                                           {REQUIRED, toLower(flagText(part.required))},
+                                           {VALUE, jsonString(singleQuoted(part.valueRule))},
+                                           {VALUE_REQUIRED, toLower(flagText(part.valueRequired))}},
+                                          "\t\t\t", "\t\t\t");
+    members.push_back({singleQuoted(part.name), " " + fields});
   }
-  return json;
+  return "\t\t" + jsonString(title) + ": {\n" + jsonMembers(std::move(members), "\t\t\t");
 }
 
 std::string HelpResult::outputJson() const {
   CLI_TRACE_SCOPE();
-  std::string json = "{\n";
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    const CommandSpec& command = commands[i];
-    json += "\t" + quotedJson(command.name) + ": {\n";
-    json += "\t\t" + quotedJson(DESCRIPTION) + ":" + quotedJson(command.description) + ",\n";
-    json += "\t\t" + quotedJson(VERB) + ":" + quotedJson(command.verb) + ",\n";
+  std::vector<JsonMember> members;
+  members.reserve(commands.size());
+  for (const CommandSpec& command : commands) {
+    std::string json = " {\n";
+    json += "\t\t" + jsonString(DESCRIPTION) + ":" + jsonString(command.description) + ",\n";
+    json += "\t\t" + jsonString(VERB) + ":" + jsonString(command.verb) + ",\n";
     json += listToJson(OPTIONS, command.options) + "\t\t},\n";
     json += listToJson(TARGETS, command.targets) + "\t\t},\n";
     json += listToJson(PROPERTIES, command.properties) + "\t\t}\n";
-    json += std::string("\t}") + (i + 1 < commands.size() ? "," : "") + "\n";
+    members.push_back({command.name, json + "\t}"});
   }
-  return json + "}\n";
+  return jsonObject(std::move(members), "\t", "") + "\n";
 }
 
 std::string HelpResult::listToCSV(const std::string& title, const CommandPartList& parts) const {

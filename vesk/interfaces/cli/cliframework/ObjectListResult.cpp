@@ -102,12 +102,10 @@ std::string ObjectListResult::outputTextTable() const {
 
 std::string ObjectListResult::outputJson() const {
   CLI_TRACE_SCOPE();
-  std::string json = "{\n";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    json += "\t\"" + escapeJson(items[i].first) + "\":\n" + items[i].second.outputJson();
-    json += (i + 1 < items.size()) ? ",\n" : "\n";
-  }
-  return json + "}\n";
+  std::vector<JsonMember> members;
+  members.reserve(items.size());
+  for (const auto& [name, list] : items) members.push_back({name, "\n" + list.outputJson()});
+  return jsonObject(std::move(members), "\t", "") + "\n";
 }
 
 std::string ObjectListResult::outputCSV() const {

@@ -145,24 +145,12 @@ std::string ObjectResult::xmlAt(const std::string& indent) const {
 }
 
 std::string ObjectResult::jsonAt(const std::string& indent) const {
-  std::string json = indent + "{\n" + propertiesJson(indent);
   const std::string childIndent = indent + "\t";
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const ObjectResult& child = *objects[i];
-    json += childIndent + "\"" + escapeJson(child.root) + "\":\n" + child.jsonAt(childIndent);
-    json += (i + 1 < objects.size()) ? ",\n" : "\n";
-  }
-  return json + indent + "}";
-}
-
-std::string ObjectResult::propertiesJson(const std::string& indent) const {
-  std::string json;
-  for (std::size_t i = 0; i < properties.size(); ++i) {
-    const auto& [key, value] = properties[i];
-    const bool last = i + 1 == properties.size() && objects.empty();
-    json += "\t" + indent + "\"" + escapeJson(key) + "\":" + jsonValue(value->output()) + (last ? "\n" : ",\n");
-  }
-  return json;
+  std::vector<JsonMember> members;
+  members.reserve(properties.size() + objects.size());
+  for (const auto& [key, value] : properties) members.push_back({key, jsonValue(value->output())});
+  for (const auto& child : objects) members.push_back({child->root, "\n" + child->jsonAt(childIndent)});
+  return indent + jsonObject(std::move(members), childIndent, indent);
 }
 
 }  // namespace cli::framework

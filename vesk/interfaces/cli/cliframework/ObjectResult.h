@@ -63,7 +63,6 @@ class ObjectResult : public ResultBase {
   std::string textAt(const std::string& indent) const;
   std::string xmlAt(const std::string& indent) const;
   std::string jsonAt(const std::string& indent) const;
-  std::string propertiesJson(const std::string& indent) const;
 
   std::string root;
   Objects objects;

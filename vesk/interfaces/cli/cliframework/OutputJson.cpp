@@ -1,5 +1,10 @@
 #include "vesk/interfaces/cli/cliframework/OutputJson.h"
 
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
 #include "vesk/interfaces/cli/cliframework/CliFrameworkTypes.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 #include "vesk/interfaces/cli/cliframework/Utf8.h"
@@ -35,11 +40,52 @@ std::string escapeJson(const std::string& text) {
   return escaped;
 }
 
+std::string jsonString(const std::string& text) { return "\"" + escapeJson(text) + "\""; }
+
 std::string jsonValue(const std::string& text) {
   if (stringIsNumeric(text, false)) return text;
   if (stringsIEqual(text, TRUE_VALUE)) return TRUE_VALUE;
   if (stringsIEqual(text, FALSE_VALUE)) return FALSE_VALUE;
-  return "\"" + escapeJson(text) + "\"";
+  return jsonString(text);
+}
+
+std::string jsonMembers(std::vector<JsonMember> members, const std::string& indent) {
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  // Each member links to the next one of its key; only a key's first member is written.
+  std::vector<std::size_t> next(members.size(), none);
+  std::vector<bool> first(members.size(), false);
+  std::unordered_map<std::string_view, std::size_t> lastOfKey;
+  lastOfKey.reserve(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    members[i].key = escapeJson(members[i].key);
+    const auto [last, added] = lastOfKey.emplace(members[i].key, i);
+    first[i] = added;
+    if (!added) next[std::exchange(last->second, i)] = i;
+  }
+  std::string json;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!first[i]) continue;
+    if (!json.empty()) json += ",\n";
+    json += indent + "\"" + members[i].key + "\":";
+    if (next[i] == none) {
+      json += members[i].value;
+      continue;
+    }
+    bool spansLines = false;
+    json += "[";
+    for (std::size_t j = i; j != none; j = next[j]) {
+      if (j != i) json += ",";
+      json += members[j].value;
+      spansLines = spansLines || members[j].value.find('\n') != std::string::npos;
+    }
+    json += spansLines ? "\n" + indent + "]" : "]";
+  }
+  return json.empty() ? json : json + "\n";
+}
+
+std::string jsonObject(std::vector<JsonMember> members, const std::string& memberIndent,
+                       const std::string& closingIndent) {
+  return "{\n" + jsonMembers(std::move(members), memberIndent) + closingIndent + "}";
 }
 
 }  // namespace cli::framework

@@ -103,13 +103,10 @@ std::string PropertyListResult::outputEsxXml() const {
 
 std::string PropertyListResult::outputJson() const {
   CLI_TRACE_SCOPE();
-  std::string json = "\t{\n";
-  for (std::size_t i = 0; i < properties.size(); ++i) {
-    const auto& [key, value] = properties[i];
-    json += "\t\t\"" + escapeJson(key) + "\":" + jsonValue(value->output());
-    json += (i + 1 < properties.size()) ? ",\n" : "\n";
-  }
-  return json + "\t}";
+  std::vector<JsonMember> members;
+  members.reserve(properties.size());
+  for (const auto& [key, value] : properties) members.push_back({key, jsonValue(value->output())});
+  return "\t" + jsonObject(std::move(members), "\t\t", "\t");
 }
 
 std::string PropertyListResult::outputCSV() const {

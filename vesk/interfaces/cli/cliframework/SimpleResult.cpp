@@ -27,7 +27,7 @@ std::string SimpleResult::outputEsxXml() const {
 
 std::string SimpleResult::outputJson() const {
   CLI_TRACE_SCOPE();
-  return "{\n\t\"" + RESULT_TAG + "\":\"" + escapeJson(text) + "\"\n}";
+  return jsonObject({{RESULT_TAG, jsonString(text)}}, "\t", "");
 }
 
 std::string SimpleResult::outputCSV() const {

@@ -229,6 +229,29 @@ TEST(HelpResult, StructuredFormsOfOneCommand) {
             ",\nTargets,\n,\nProperties,\n,\n");
 }
 
+// Two commands of one name, and two part names that read alike once their double quotes are
+// single ones: each key is written once, with its objects in an array.
+TEST(HelpResult, JsonWritesEachNameOnce) {
+  CommandSpec first(0, "Same", VERB_SHOW, "first");
+  first.addOption(CommandPart("-a\"b", false, "", false, "one"));
+  first.addOption(CommandPart("-a'b", false, "", false, "two"));
+  HelpResult result;
+  result.push_back(first);
+  result.push_back(CommandSpec(1, "Same", VERB_SET, "second"));
+  const std::string json = result.outputJson();
+  EXPECT_TRUE(parsesAsJson(json)) << json;
+  const char* expected[] = {
+      "{\n\t\"Same\":[ {\n\t\t\"Description\":\"first\",\n",
+      "\t\t\"Options\": {\n\t\t\t\"-a'b\":[ {\n\t\t\t\"Description\":\"one\",\n",
+      "\t\t\t}, {\n\t\t\t\"Description\":\"two\",\n",
+      "\t\t\t}\n\t\t\t]\n\t\t},\n\t\t\"Targets\"",
+      "\t}, {\n\t\t\"Description\":\"second\",\n",
+      "\t}\n\t]\n}\n",
+  };
+  for (const char* part : expected) EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
+  EXPECT_EQ(json.find("\"Same\"", json.find("\"Same\"") + 1), std::string::npos) << json;
+}
+
 TEST(HelpResult, StructuredFormsParseWhateverTheTextsHold) {
   const std::string awkward = "a <b> & \"c\", 'd'\n\\ e\t/";
   CommandSpec first(0, "Odd " + awkward, VERB_SHOW, awkward);

@@ -90,6 +90,18 @@ TEST(ObjectListResult, SeveralItems) {
   EXPECT_EQ(drives.columnWidth("Missing"), 7u);
 }
 
+// Items of one name: the name once, with the items' lists in an array.
+TEST(ObjectListResult, JsonWritesEachItemNameOnce) {
+  ObjectListResult result;
+  add(result, "Drive", {{"Name", "a"}});
+  add(result, "Other", {});
+  add(result, "Drive", {{"Name", "b"}});
+  const std::string json = result.outputJson();
+  EXPECT_EQ(json, "{\n\t\"Drive\":[\n\t{\n\t\t\"Name\":\"a\"\n\t},\n\t{\n\t\t\"Name\":\"b\"\n\t}\n\t],\n"
+                  "\t\"Other\":\n\t{\n\t}\n}\n");
+  EXPECT_TRUE(parsesAsJson(json));
+}
+
 TEST(ObjectListResult, TextTableColumnsComeFromTheFirstItem) {
   struct Case {
     const char* what;

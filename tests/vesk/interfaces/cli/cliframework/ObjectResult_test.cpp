@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/ParserCheck.h"
 #include "support/ResultChecks.h"
@@ -239,6 +240,62 @@ TEST_F(ObjectResultTest, PropertiesBeforeChildren) {
   EXPECT_TRUE(parsesAsJson(json));
   EXPECT_EQ(root.outputXml(), declaration + "<quillon>\n\t<Count>2</Count>\n\n\t<A>\n\t</A>\n\t<B>\n\t</B>\n</quillon>\n");
   EXPECT_EQ(root.outputText(), "\nCount : 2\n\n- A -\n\nNo results\n\n- B -\n\nNo results\n");
+}
+
+// JSON readers keep one value of a key: a key that several entries of one object share is written
+// once, where it first stands, with the values in the order the JSON form writes them
+// (properties, then children).
+TEST_F(ObjectResultTest, JsonWritesEachKeyOnceWithTheValuesOfItsEntries) {
+  struct Entry {
+    const char* key;
+    const char* value;  // a child's: the value of its property "k"; none: an empty child
+    bool child;
+  };
+  const bool property = false;
+  const bool child = true;
+  const struct {
+    const char* what;
+    std::vector<Entry> entries;
+    const char* json;
+  } cases[] = {
+      {"keys once", {{"A", "1", property}, {"B", "x", property}, {"C", "2", child}},
+       "{\n\t\"A\":1,\n\t\"B\":\"x\",\n\t\"C\":\n\t{\n\t\t\"k\":2\n\t}\n}"},
+      {"among properties", {{"NamespaceId", "1", property}, {"Status", "ok", property}, {"NamespaceId", "2", property}},
+       "{\n\t\"NamespaceId\":[1,2],\n\t\"Status\":\"ok\"\n}"},
+      {"three times", {{"Error", "a", property}, {"Error", "b", property}, {"Error", "c", property}},
+       "{\n\t\"Error\":[\"a\",\"b\",\"c\"]\n}"},
+      {"among children", {{"D", "1", child}, {"E", nullptr, child}, {"D", "2", child}},
+       "{\n\t\"D\":[\n\t{\n\t\t\"k\":1\n\t},\n\t{\n\t\t\"k\":2\n\t}\n\t],\n\t\"E\":\n\t{\n\t}\n}"},
+      {"a child and a property", {{"X", "1", child}, {"Y", "y", property}, {"X", "v", property}},
+       "{\n\t\"Y\":\"y\",\n\t\"X\":[\"v\",\n\t{\n\t\t\"k\":1\n\t}\n\t]\n}"},
+      {"keys that differ only in bytes that are no UTF-8", {{"a\xFF", "1", property}, {"a\xFE", "2", property}},
+       "{\n\t\"a\xEF\xBF\xBD\":[1,2]\n}"},
+      {"keys that differ in case", {{"k", "1", property}, {"K", "2", property}}, "{\n\t\"k\":1,\n\t\"K\":2\n}"},
+  };
+  for (const auto& c : cases) {
+    ObjectResult root;
+    for (const Entry& entry : c.entries) {
+      if (!entry.child) {
+        root.insert(entry.key, entry.value);
+      } else if (entry.value == nullptr) {
+        root.insert(entry.key, std::make_unique<ObjectResult>());
+      } else {
+        root.insert(entry.key, object({{"k", entry.value}}));
+      }
+    }
+    const std::string json = root.outputJson();
+    EXPECT_EQ(json, c.json) << c.what;
+    EXPECT_TRUE(parsesAsJson(json)) << c.what << "\n" << json;
+  }
+}
+
+// Deeper in the tree the same rule holds, at the child's own indentation.
+TEST_F(ObjectResultTest, JsonWritesEachKeyOnceInEveryChild) {
+  ObjectResult root;
+  root.insert("Drive", object({{"NamespaceId", "1"}, {"NamespaceId", "2"}}));
+  const std::string json = root.outputJson();
+  EXPECT_EQ(json, "{\n\t\"Drive\":\n\t{\n\t\t\"NamespaceId\":[1,2]\n\t}\n}");
+  EXPECT_TRUE(parsesAsJson(json));
 }
 
 TEST_F(ObjectResultTest, AwkwardTextsKeepEveryFormReadable) {

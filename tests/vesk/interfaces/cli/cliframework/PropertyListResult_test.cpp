@@ -57,12 +57,13 @@ TEST(PropertyListResult, VersionInformation) {
                        });
 }
 
+// A key that several entries share is written once, with all their values.
 TEST(PropertyListResult, JsonValuesFollowTheSharedRule) {
   PropertyListResult list;
   for (const char* value : {"TRUE", "False", "-5", "0x1F", "", "a\"b\nc"}) list.insert("v", value);
+  list.insert("w", "1");
   const std::string json = list.outputJson();
-  EXPECT_EQ(json, "\t{\n\t\t\"v\":true,\n\t\t\"v\":false,\n\t\t\"v\":-5,\n\t\t\"v\":\"0x1F\",\n\t\t\"v\":\"\",\n"
-                  "\t\t\"v\":\"a\\\"b\\nc\"\n\t}");
+  EXPECT_EQ(json, "\t{\n\t\t\"v\":[true,false,-5,\"0x1F\",\"\",\"a\\\"b\\nc\"],\n\t\t\"w\":1\n\t}");
   EXPECT_TRUE(parsesAsJson(json));
 }
 
