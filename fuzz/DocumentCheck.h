@@ -1,13 +1,16 @@
 #pragma once
 
 // Strict readers for the documents the result forms produce, so a fuzz target can stop on one
-// that a consumer would refuse: JSON (RFC 8259) in well-formed UTF-8, checked here without any
-// of the writers' code, and XML through libxml2.
+// that a consumer would refuse or read with a loss: JSON (RFC 8259) in well-formed UTF-8 with
+// each key at most once in an object, checked here without any of the writers' code, and XML
+// through libxml2.
 
 #include <libxml/parser.h>
 
 #include <cstddef>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "fuzz/FuzzSupport.h"
 #include "vesk/interfaces/cli/cliframework/ResultBase.h"
@@ -50,7 +53,9 @@ inline bool isWellFormedUtf8(const std::string& text) {
   return true;
 }
 
-// One JSON text: a value between optional white space, and nothing else.
+// One JSON text: a value between optional white space, and nothing else. An object whose keys
+// repeat is refused too, since a reader keeps only one of their values; keys compare by what they
+// spell, their escapes decoded.
 class JsonCheck {
  public:
   static bool accepts(const std::string& text) {
@@ -102,9 +107,11 @@ class JsonCheck {
     take('{');
     skipBlanks();
     if (take('}')) return true;
+    std::set<std::string> keys;
     do {
       skipBlanks();
-      if (!string()) return false;
+      std::string key;
+      if (!string(&key) || !keys.insert(key).second) return false;
       skipBlanks();
       if (!take(':') || !value()) return false;
       skipBlanks();
@@ -131,13 +138,34 @@ class JsonCheck {
     }
     return true;
   }
-  // A \u escape; a surrogate only as a high one followed by the escape of a low one.
-  bool unicodeEscape() {
-    const long unit = hexUnit();
-    if (unit < 0xD800 || unit > 0xDFFF) return unit >= 0;
-    if (unit > 0xDBFF || !take('\\') || !take('u')) return false;
+  // A \u escape, its code point in point; a surrogate only as a high one followed by the escape
+  // of a low one.
+  bool unicodeEscape(long& point) {
+    point = hexUnit();
+    if (point < 0xD800 || point > 0xDFFF) return point >= 0;
+    if (point > 0xDBFF || !take('\\') || !take('u')) return false;
     const long low = hexUnit();
-    return low >= 0xDC00 && low <= 0xDFFF;
+    if (low < 0xDC00 || low > 0xDFFF) return false;
+    point = 0x10000 + ((point - 0xD800) << 10) + (low - 0xDC00);
+    return true;
+  }
+  static void appendUtf8(std::string& out, long point) {
+    const auto byte = [&out](long bits) { out += static_cast<char>(bits); };
+    if (point < 0x80) {
+      byte(point);
+    } else if (point < 0x800) {
+      byte(0xC0 | (point >> 6));
+      byte(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+      byte(0xE0 | (point >> 12));
+      byte(0x80 | ((point >> 6) & 0x3F));
+      byte(0x80 | (point & 0x3F));
+    } else {
+      byte(0xF0 | (point >> 18));
+      byte(0x80 | ((point >> 12) & 0x3F));
+      byte(0x80 | ((point >> 6) & 0x3F));
+      byte(0x80 | (point & 0x3F));
+    }
   }
   long hexUnit() {
     if (at + 4 > text.size()) return -1;
@@ -150,19 +178,33 @@ class JsonCheck {
     }
     return unit;
   }
-  bool string() {
+  // A string; what it spells goes into decoded, when given.
+  bool string(std::string* decoded = nullptr) {
+    static const std::string escapes = "\"\\/bfnrt";
+    static const std::string escaped = "\"\\/\b\f\n\r\t";
+    std::string spelled;
     if (!take('"')) return false;
     while (more()) {
       const char c = text[at++];
-      if (c == '"') return true;
+      if (c == '"') {
+        if (decoded != nullptr) *decoded = std::move(spelled);
+        return true;
+      }
       if (static_cast<unsigned char>(c) < 0x20) return false;
-      if (c != '\\') continue;
+      if (c != '\\') {
+        spelled += c;
+        continue;
+      }
       if (!more()) return false;
-      const char escaped = text[at++];
-      if (escaped == 'u') {
-        if (!unicodeEscape()) return false;
-      } else if (std::string("\"\\/bfnrt").find(escaped) == std::string::npos) {
-        return false;
+      const char name = text[at++];
+      if (name == 'u') {
+        long point = 0;
+        if (!unicodeEscape(point)) return false;
+        appendUtf8(spelled, point);
+      } else {
+        const std::size_t which = escapes.find(name);
+        if (which == std::string::npos) return false;
+        spelled += escaped[which];
       }
     }
     return false;
