@@ -53,7 +53,8 @@ class ObjectResult : public ResultBase {
   std::string outputXml() const override;
   // Object trees have no esxcli form: always "".
   std::string outputEsxXml() const override;
-  // "" for a top-level object without properties and children.
+  // One JSON object per object of the tree; a key that several properties or children of one
+  // object hold is written once, with all their values (jsonMembers).
   std::string outputJson() const override;
   std::string outputCSV() const override;
 
