@@ -1,8 +1,7 @@
 #include "vesk/interfaces/cli/cliframework/OutputJson.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "vesk/interfaces/cli/cliframework/CliFrameworkTypes.h"
@@ -51,36 +50,52 @@ std::string jsonValue(const std::string& text) {
 
 std::string jsonMembers(std::vector<JsonMember> members, const std::string& indent) {
   constexpr std::size_t none = static_cast<std::size_t>(-1);
-  // Each member links to the next one of its key; only a key's first member is written.
+  std::size_t size = 0;
+  for (JsonMember& member : members) {
+    member.key = escapeJson(member.key);
+    size += indent.size() + member.key.size() + member.value.size() + 6;
+  }
+  // The members sorted so that equal keys stand together, those of one key in their own order;
+  // each links to the next one of its key, and only a key's first member is written.
+  std::vector<std::size_t> byKey(members.size());
+  for (std::size_t i = 0; i < byKey.size(); ++i) byKey[i] = i;
+  std::stable_sort(byKey.begin(), byKey.end(), [&members](std::size_t a, std::size_t b) {
+    const std::string& left = members[a].key;
+    const std::string& right = members[b].key;
+    return left.size() != right.size() ? left.size() < right.size() : left < right;
+  });
   std::vector<std::size_t> next(members.size(), none);
-  std::vector<bool> first(members.size(), false);
-  std::unordered_map<std::string_view, std::size_t> lastOfKey;
-  lastOfKey.reserve(members.size());
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    members[i].key = escapeJson(members[i].key);
-    const auto [last, added] = lastOfKey.emplace(members[i].key, i);
-    first[i] = added;
-    if (!added) next[std::exchange(last->second, i)] = i;
+  std::vector<bool> first(members.size(), true);
+  for (std::size_t k = 1; k < byKey.size(); ++k) {
+    if (members[byKey[k]].key != members[byKey[k - 1]].key) continue;
+    next[byKey[k - 1]] = byKey[k];
+    first[byKey[k]] = false;
   }
   std::string json;
+  json.reserve(size);
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (!first[i]) continue;
     if (!json.empty()) json += ",\n";
-    json += indent + "\"" + members[i].key + "\":";
+    json += indent;
+    json += '"';
+    json += members[i].key;
+    json += "\":";
     if (next[i] == none) {
       json += members[i].value;
       continue;
     }
     bool spansLines = false;
-    json += "[";
+    json += '[';
     for (std::size_t j = i; j != none; j = next[j]) {
-      if (j != i) json += ",";
+      if (j != i) json += ',';
       json += members[j].value;
       spansLines = spansLines || members[j].value.find('\n') != std::string::npos;
     }
-    json += spansLines ? "\n" + indent + "]" : "]";
+    if (spansLines) json += "\n" + indent;
+    json += ']';
   }
-  return json.empty() ? json : json + "\n";
+  if (!json.empty()) json += '\n';
+  return json;
 }
 
 std::string jsonObject(std::vector<JsonMember> members, const std::string& memberIndent,
