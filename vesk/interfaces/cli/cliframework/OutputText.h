@@ -21,6 +21,6 @@ enum class TextLayout {
 // for a one-line text); a C1 control written as UTF-8 (U+0080..U+009F) as \u00HH; a byte 80..9F
 // that is part of no well-formed UTF-8 sequence as \xHH, since a terminal that reads single
 // bytes takes it for a C1 control. Every other byte is unchanged, a backslash too.
-std::string escapeText(const std::string& text, TextLayout layout);
+std::string escapeText(const std::string& text, TextLayout layout = TextLayout::own);
 
 }  // namespace cli::framework
