@@ -38,8 +38,9 @@ constexpr std::int32_t configurationErrorCode = 4;
 constexpr std::int32_t symlinkErrorCode = 11;
 constexpr std::int32_t loadModeAll = 1;
 
-std::unique_ptr<ResultBase> error(std::int32_t code, const std::string& message) {
-  return std::make_unique<ErrorResult>(code, message, "");
+std::unique_ptr<ResultBase> error(std::int32_t code, const std::string& message,
+                                  framework::TextLayout layout = framework::TextLayout::oneLine) {
+  return std::make_unique<ErrorResult>(code, message, "", layout);
 }
 
 // A zero-filled buffer of the size; false when there is no memory for it.
@@ -148,7 +149,8 @@ std::unique_ptr<ResultBase> FeaturesInterface::configureLibraryLogger() {
   const std::string logFile = system::getConfigurationValue(*configuration, keys::LogFile().getName());
   if (vesk::core::File::isSymlink(logFile)) return error(symlinkErrorCode, symlinkLogMessage + logFile);
   if (enableLogger(logFile.c_str(), logFile.size(), 0, 0) == JobStatus::invalidInput().getCode()) {
-    return error(configurationErrorCode, refusedLogMessage + logFile + refusedLogAdvice);
+    // The advice stands on a line of its own.
+    return error(configurationErrorCode, refusedLogMessage + logFile + refusedLogAdvice, framework::TextLayout::own);
   }
   return nullptr;
 }

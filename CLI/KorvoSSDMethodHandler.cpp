@@ -388,7 +388,8 @@ Result KorvoSSDFeature::convertMultiComponentDevice(XmlObject& request, const Pa
     }
     veski::addDeviceIdentifier(request, index, attributes::Index().getName());
     // The administrator confirms knowing every drive that will be changed.
-    std::cerr << "Also updating drive " << framework::escapeText(index) << " (" << framework::escapeText(serial)
+    std::cerr << "Also updating drive " << framework::escapeText(index, framework::TextLayout::oneLine) << " ("
+              << framework::escapeText(serial, framework::TextLayout::oneLine)
               << "), a component of the same multi-component device." << std::endl;
   }
   return nullptr;

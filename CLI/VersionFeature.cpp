@@ -8,6 +8,7 @@
 #include "vesk/interfaces/cli/cliframework/NotImplementedErrorResult.h"
 #include "vesk/interfaces/cli/cliframework/ObjectListResult.h"
 #include "vesk/interfaces/cli/cliframework/PropertyListResult.h"
+#include "vesk/interfaces/cli/cliframework/SimpleResult.h"
 
 namespace cli::version {
 
@@ -99,13 +100,13 @@ std::unique_ptr<ResultBase> VersionFeature::showVersion(const ParsedCommand& par
 
   bool displayGiven = false;
   const std::string display = parsed.getOptionValue(DISPLAY_OPTION.name, &displayGiven);
-  if (parsed.options.count(ALL_OPTION.name) != 0) {
-    list.insert(LICENSE_KEY, license);
-  } else if (displayGiven) {
+  const bool all = parsed.options.count(ALL_OPTION.name) != 0;
+  if (!all && displayGiven) {
     if (toLower(display) != LICENSE_VALUE) return std::make_unique<ErrorResult>(BAD_DISPLAY_CODE, BAD_DISPLAY, "");
     list = PropertyListResult();
-    list.insert(LICENSE_KEY, license);
   }
+  // The licence's line breaks are its own.
+  if (all || displayGiven) list.insert(LICENSE_KEY, std::make_unique<SimpleResult>(license, TextLayout::own));
   result->insert(ITEM_NAME, list);
   return result;
 }

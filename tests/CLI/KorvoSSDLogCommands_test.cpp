@@ -290,6 +290,20 @@ TEST_F(LogCommand, NamesFromTheReplyStayInTheWorkingFolder) {
   EXPECT_FALSE(fs::exists(folder.path().parent_path() / "y_k_z.bin"));
 }
 
+// A data object's key is one line of the result, whatever it holds, so it cannot report a file
+// that was never written; its file's name has "_" for the control characters.
+TEST_F(LogCommand, ADataObjectsKeyCannotForgeLines) {
+  useScenario(dataObjectsScenario("Nlog", R"({"name": "nlog", "payload": "41",
+      "key": "K\nnlog_x : Successfully written nlog data to /etc/shadow\r\t"})"));
+  const ProgramRun dumped = run("dump -korvossd 0 -nlog");
+  EXPECT_EQ(dumped.status, 0);
+  const std::string file = "nlog_K_nlog_x : Successfully written nlog data to _etc_shadow__.bin";
+  EXPECT_EQ(dumped.out, "\nnlog_SIMNV0000000001 : Successfully written nlog data to nlog_SIMNV0000000001.bin\n"
+                        "nlog_K\\x0Anlog_x : Successfully written nlog data to /etc/shadow\\x0D\\x09 : "
+                        "Successfully written nlog data to " + file + "\n\n");
+  EXPECT_EQ(readWork(file), "A");
+}
+
 TEST_F(LogCommand, ALinkAtTheFileNameIsRefusedAndItsTargetKept) {
   const std::string target = folder.file("target");
   ASSERT_TRUE(vesk::core::File::writeText(target, "target", false));
@@ -444,6 +458,23 @@ TEST_F(LogCommand, ParsingASavedPersistentEventLog) {
   writeWork("nlog.bin", text(simulator::nlog(defaultDrive(0))));
   EXPECT_EQ(run("show -source nlog.bin -persistenteventlog").out,
             "Error: Could not parse Persistent Event Log, log may be corrupted.\n");
+}
+
+// The parse's text file holds the library's texts as they are; where the terminal shows them,
+// they are escaped.
+TEST_F(LogCommand, AParsedLogsFileKeepsTheLibrarysLineBreaks) {
+  writeWork("pel.bin", text(simulator::persistentEventLog(defaultDrive(1), 3)));
+  useScenario(dataObjectsScenario("PersistentEventLogParse",
+                                  R"({"name": "persistenteventlog", "key": "two\nlines\tand a tab"})"));
+  const ProgramRun written = run("show -source pel.bin -destination out.txt -persistenteventlog");
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(written.out,
+            "\npersistenteventlog_SIMNV0000000002 : Successfully written persistenteventlog data to out.txt\n"
+            "persistenteventlog_two\\x0Alines\\x09and a tab : Successfully written persistenteventlog data to out.txt\n\n");
+  EXPECT_NE(readWork("out.txt").find("\n- persistenteventlog two\nlines\tand a tab -\n"), std::string::npos)
+      << readWork("out.txt");
+  const ProgramRun shown = run("show -source pel.bin -persistenteventlog");
+  EXPECT_NE(shown.out.find("\n- persistenteventlog two\\x0Alines\\x09and a tab -\n"), std::string::npos) << shown.out;
 }
 
 TEST_F(LogCommand, AParseTakesADriveOrAFileNotBoth) {

@@ -193,6 +193,14 @@ TEST_F(MethodCommand, AFirmwareUpdateNamesAndReachesEveryComponent) {
   EXPECT_NE(forced.out.find("- Korvo SSD 1 -"), std::string::npos) << forced.out;
 }
 
+// A component's serial number is one line of the notice, whatever the library reports.
+TEST_F(MethodCommand, AComponentsSerialNumberCannotForgeLines) {
+  useScenario(componentScenario({"MCD100-1", R"(MCD100-2\nAlso updating drive 9 (X)\r\t)"}));
+  const ProgramRun refused = run("load -korvossd 0", "n\n");
+  EXPECT_EQ(refused.out, "Cancelled\n");
+  EXPECT_EQ(refused.err, componentLine("1", "MCD100-2\\x0AAlso updating drive 9 (X)\\x0D\\x09") + updateWarning);
+}
+
 TEST_F(MethodCommand, OnlyDrivesOfTheSameDeviceAreComponents) {
   configureModules();
   const struct {

@@ -120,6 +120,15 @@ TEST_F(SetCommand, EndsAfterSuccessfulWhenTheDevicesMessageIsEmpty) {
   EXPECT_EQ(failed.out, "Error: Category = 10 Code = 34\n");
 }
 
+// The device's message stays on the confirmation's line, whatever it holds.
+TEST_F(SetCommand, TheDevicesMessageIsOneLineOfTheConfirmation) {
+  useScenario(R"({"features": {"NVMeFeatures": {"status": {"category": "0", "code": "0",
+                                                           "message": "Done.\nSet TempThreshold successful.\r\t"}}}})");
+  const ProgramRun set = run("set -korvossd 0 AggregationThreshold=5");
+  EXPECT_EQ(set.status, 0);
+  EXPECT_EQ(set.out, "Set AggregationThreshold successful. Done.\\x0ASet TempThreshold successful.\\x0D\\x09\n");
+}
+
 TEST_F(SetCommand, RefusesBadValuesAndSendsNothing) {
   expectRefused({
       {"set -korvossd 0 AggregationThreshold=xyz", 8, "Error: Invalid value given for AggregationThreshold"},

@@ -116,24 +116,37 @@ TEST_F(ShowCommand, DisplayAsksForTheNamedPropertiesInTheirOrder) {
                                                       propertiesObject({displayed("Raw")}))});
 }
 
-// A drive's texts cannot steer the terminal: the text form shows their control characters as
-// escapes and keeps the rest of the value and its own layout; the documents escape them their way.
+// A drive's texts cannot steer the terminal nor make lines that seem the tool's: the text form
+// shows their control characters as escapes, line feeds, carriage returns and tabs too, and keeps
+// the rest of the value, so the listing has exactly the lines of a plain one; the documents escape
+// them their way.
 TEST_F(ShowCommand, ControlCharactersOfADriveAreShownEscaped) {
   const std::string plainModel = "ModelNumber : Korvo Sim NVMe 3.84TB\n";
   const std::string plain = run("show -korvossd 0").out;
   ASSERT_NE(plain.find(plainModel), std::string::npos) << plain;
-  useScenario(R"({"drives": {"values": [{"ModelNumber": "A\u001b[2J\u001b]0;owned\u0007B\rC\u007fD\u009bE\tF"}]}})");
-  const ProgramRun shown = run("show -korvossd 0");
-  EXPECT_EQ(shown.status, 0);
-  std::string expected = plain;
-  expected.replace(plain.find(plainModel), plainModel.size(),
-                   "ModelNumber : A\\x1B[2J\\x1B]0;owned\\x07B\\x0DC\\x7FD\\u009BE\tF\n");
-  EXPECT_EQ(shown.out, expected);
-  const ProgramRun json = run("show -o json -korvossd 0");
-  EXPECT_NE(json.out.find("\"A\\u001B[2J\\u001B]0;owned\\u0007B\\rC\x7F" "D\xC2\x9B" "E\\tF\""), std::string::npos)
-      << json.out;
-  EXPECT_TRUE(parsesAsJson(json.out));
-  EXPECT_TRUE(parsesAsXml(run("show -o nvmxml -korvossd 0").out));
+  const struct {
+    const char* model;  // as the scenario's JSON writes it
+    const char* shown;
+    const char* json;
+  } cases[] = {
+      {R"(A\u001b[2J\u001b]0;owned\u0007B\rC\u007fD\u009bE\tF)", R"(A\x1B[2J\x1B]0;owned\x07B\x0DC\x7FD\u009BE\x09F)",
+       "\"A\\u001B[2J\\u001B]0;owned\\u0007B\\rC\x7F" "D\xC2\x9B" "E\\tF\""},
+      {R"(M1\nSerialNumber : FORGED0001\r\n\n- Korvo SSD 7 -\n\tIndex : 7)",
+       R"(M1\x0ASerialNumber : FORGED0001\x0D\x0A\x0A- Korvo SSD 7 -\x0A\x09Index : 7)",
+       R"("M1\nSerialNumber : FORGED0001\r\n\n- Korvo SSD 7 -\n\tIndex : 7")"},
+  };
+  for (const auto& c : cases) {
+    useScenario(R"({"drives": {"values": [{"ModelNumber": ")" + std::string(c.model) + R"("}]}})");
+    const ProgramRun shown = run("show -korvossd 0");
+    EXPECT_EQ(shown.status, 0);
+    std::string expected = plain;
+    expected.replace(plain.find(plainModel), plainModel.size(), "ModelNumber : " + std::string(c.shown) + "\n");
+    EXPECT_EQ(shown.out, expected);
+    const ProgramRun json = run("show -o json -korvossd 0");
+    EXPECT_NE(json.out.find(c.json), std::string::npos) << json.out;
+    EXPECT_TRUE(parsesAsJson(json.out));
+    EXPECT_TRUE(parsesAsXml(run("show -o nvmxml -korvossd 0").out));
+  }
 }
 
 TEST_F(ShowCommand, SelectIsSentAsItsNumberForTheSelectableFeatures) {
@@ -213,7 +226,8 @@ TEST_F(ShowCommand, AFailedStatusOrAStatusInTheOutputSetsTheExitCode) {
       "LedActivity": {"status": {"category": "10", "code": "0x21", "message": ""}},
       "HealthMetrics": {"nestedStatus": {"category": "10", "code": "44",
                                          "message": "The selected device does not support SMART Self-Test."}},
-      "Performance": {"nestedStatus": {"category": "10", "code": "0x2C", "message": "odd code"}}}})");
+      "Performance": {"nestedStatus": {"category": "10", "code": "0x2C", "message": "odd code"}},
+      "Timestamp": {"status": {"category": "10", "code": "5", "message": "Failed.\nError: forged\r\tline"}}}})");
   const struct {
     const char* line;
     int status;
@@ -223,6 +237,8 @@ TEST_F(ShowCommand, AFailedStatusOrAStatusInTheOutputSetsTheExitCode) {
       {"show -korvossd 0 -led", 3, "Error: Category = 10 Code = 0x21\n"},
       {"show -korvossd 0 -sensor", 44, "Status : The selected device does not support SMART Self-Test.\n"},
       {"show -korvossd 0 -performance", 3, "Status : odd code\n"},
+      // The device's message is one line of the error.
+      {"show -korvossd 0 -timestamp", 3, "Error: Failed.\\x0AError: forged\\x0D\\x09line\n"},
   };
   for (const auto& c : cases) {
     const ProgramRun result = run(c.line);

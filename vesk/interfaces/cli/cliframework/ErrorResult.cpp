@@ -9,8 +9,9 @@
 
 namespace cli::framework {
 
-ErrorResult::ErrorResult(std::int32_t code, const std::string& message, const std::string& prefix)
-    : SimpleResult(message), prefix(prefix) {
+ErrorResult::ErrorResult(std::int32_t code, const std::string& message, const std::string& prefix,
+                         TextLayout layout)
+    : SimpleResult(message, layout), prefix(prefix) {
   CLI_TRACE_SCOPE();
   setErrorCode(code);
 }
@@ -35,6 +36,8 @@ std::string ErrorResult::outputText() const {
   return (prefix.empty() ? std::string() : prefix + ": ") + label + ": " + getMessage();
 }
 
+std::string ErrorResult::printedText() const { return escapeText(ErrorResult::outputText(), getLayout()); }
+
 std::string ErrorResult::outputXml() const {
   CLI_TRACE_SCOPE();
   return "<" + ERROR_TAG + " " + TYPE_TAG + "=\"" + std::to_string(getErrorCode()) + "\">" +
@@ -43,7 +46,7 @@ std::string ErrorResult::outputXml() const {
 
 std::string ErrorResult::outputEsxXml() const {
   CLI_TRACE_SCOPE();
-  return "ERROR: " + escapeText(withValidUtf8(outputText()));
+  return "ERROR: " + withValidUtf8(printedText());
 }
 
 std::string ErrorResult::outputJson() const {
@@ -57,7 +60,7 @@ std::string ErrorResult::outputJson() const {
 std::string ErrorResult::outputCSV() const {
   CLI_TRACE_SCOPE();
   return ERROR_TAG + "_" + TYPE_TAG + "," + std::to_string(getErrorCode()) + ",\n" + ERROR_DESCRIPTION_TAG + "," +
-         csvField(ErrorResult::outputText()) + ",\n";
+         csvField(ErrorResult::outputText(), getLayout()) + ",\n";
 }
 
 }  // namespace cli::framework

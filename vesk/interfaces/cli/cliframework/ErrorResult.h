@@ -12,7 +12,9 @@ namespace cli::framework {
 
 class ErrorResult : public SimpleResult {
  public:
-  ErrorResult(std::int32_t code, const std::string& message, const std::string& prefix);
+  // The message is one line unless the layout says it is the tool's own (SimpleResult).
+  ErrorResult(std::int32_t code, const std::string& message, const std::string& prefix,
+              TextLayout layout = TextLayout::oneLine);
   // Code 1 and an empty message; the argument is the prefix, not the message.
   explicit ErrorResult(const std::string& prefix);
 
@@ -21,10 +23,12 @@ class ErrorResult : public SimpleResult {
   // "prefix: " when there is a prefix, then "Label: message". Every call logs "Labelmessage"
   // as an error line of the framework log.
   std::string outputText() const override;
+  // The text form escaped as the message's layout says.
+  std::string printedText() const override;
   // The error element around the text form; the candidates of a syntax error are never in it.
   std::string outputXml() const override;
-  // "ERROR: " and this object's own text form (plain text, not XML), in well-formed UTF-8 and
-  // with its control characters escaped as in the text form.
+  // "ERROR: " and this object's own text form (plain text, not XML) as printed, in well-formed
+  // UTF-8.
   std::string outputEsxXml() const override;
   std::string outputJson() const override;
   std::string outputCSV() const override;

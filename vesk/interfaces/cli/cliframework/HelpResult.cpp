@@ -50,8 +50,11 @@ std::string xmlAttribute(const std::string& name, const std::string& value) {
   return " " + name + "=\"" + escapeXmlAttribute(value) + "\"";
 }
 
+// Help texts are the tool's own, laid out as they stand.
+std::string helpField(const std::string& text) { return csvField(text, TextLayout::own); }
+
 std::string csvLine(const std::string& label, const std::string& value) {
-  return csvField(label) + "," + csvField(value) + ",\n";
+  return helpField(label) + "," + helpField(value) + ",\n";
 }
 
 }  // namespace
@@ -239,9 +242,9 @@ std::string HelpResult::outputJson() const {
 
 std::string HelpResult::listToCSV(const std::string& title, const CommandPartList& parts) const {
   CLI_TRACE_SCOPE();
-  std::string csv = csvField(title) + ",\n";
+  std::string csv = helpField(title) + ",\n";
   for (const CommandPart& part : parts) {
-    csv += csvField(part.name) + ",\n";
+    csv += helpField(part.name) + ",\n";
     csv += csvLine(DESCRIPTION, part.description);
     csv += csvLine(REQUIRED, toLower(flagText(part.required)));
     csv += csvLine(VALUE, part.valueRule);
@@ -254,7 +257,7 @@ std::string HelpResult::outputCSV() const {
   CLI_TRACE_SCOPE();
   std::string csv;
   for (const CommandSpec& command : commands) {
-    csv += csvField(command.name) + ",\n";
+    csv += helpField(command.name) + ",\n";
     csv += csvLine(DESCRIPTION, command.description);
     csv += csvLine(VERB, command.verb);
     csv += listToCSV(OPTIONS, command.options) + ",\n";

@@ -14,7 +14,7 @@ namespace {
 
 // A text-table cell: the text as the terminal shows it, padded to width, then one blank.
 std::string cell(const std::string& text, std::size_t width) {
-  std::string padded = escapeText(text);
+  std::string padded = escapeText(text, TextLayout::oneLine);
   if (padded.size() < width) padded.append(width - padded.size(), ' ');
   return padded + " ";
 }
@@ -40,18 +40,30 @@ std::size_t ObjectListResult::getCount() const {
 }
 
 std::uint32_t ObjectListResult::columnWidth(const std::string& key) const {
-  std::size_t width = escapeText(key).size();
-  for (const auto& item : items) width = std::max(width, escapeText(item.second[key]).size());
+  std::size_t width = escapeText(key, TextLayout::oneLine).size();
+  for (const auto& item : items) width = std::max(width, escapeText(item.second[key], TextLayout::oneLine).size());
   return static_cast<std::uint32_t>(width);
+}
+
+std::string ObjectListResult::textForm(bool printed) const {
+  if (items.empty()) return NO_RESULTS;
+  std::string text;
+  for (const auto& [name, list] : items) {
+    text += printed ? "- " + escapeText(name, TextLayout::oneLine) + " -\n" + list.printedOutput()
+                    : "- " + name + " -\n" + list.output();
+    text += "\n";
+  }
+  return text;
 }
 
 std::string ObjectListResult::outputText() const {
   CLI_TRACE_SCOPE();
-  if (items.empty()) return NO_RESULTS;
-  std::string text;
-  for (const auto& [name, list] : items) text += "- " + name + " -\n" + list.output() + "\n";
-  return text;
+  return textForm(false);
 }
+
+std::string ObjectListResult::printedText() const { return textForm(true); }
+
+std::string ObjectListResult::printedTextTable() const { return outputTextTable(); }
 
 std::string ObjectListResult::outputXml() const {
   CLI_TRACE_SCOPE();
@@ -111,7 +123,7 @@ std::string ObjectListResult::outputJson() const {
 std::string ObjectListResult::outputCSV() const {
   CLI_TRACE_SCOPE();
   std::string csv;
-  for (const auto& [name, list] : items) csv += csvField(name) + ",\n" + list.outputCSV() + ",\n";
+  for (const auto& [name, list] : items) csv += csvField(name, TextLayout::oneLine) + ",\n" + list.outputCSV() + ",\n";
   return csv;
 }
 

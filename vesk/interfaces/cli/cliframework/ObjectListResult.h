@@ -31,18 +31,25 @@ class ObjectListResult : public ResultBase {
   Items::const_iterator end() const { return items.end(); }
 
   // The text-table width of the column of key: the longest of the key and of every item's
-  // value text for it (bytes).
+  // value text for it (bytes), as the table shows them.
   std::uint32_t columnWidth(const std::string& key) const;
 
   std::string outputText() const override;
+  // Each item's name escaped as one line, then its list's printed text.
+  std::string printedText() const override;
   std::string outputXml() const override;
   // One item: the item's own key-value form; otherwise one structure per item.
   std::string outputEsxXml() const override;
+  // Every cell escaped as one line, the columns as wide as the cells shown.
   std::string outputTextTable() const override;
+  std::string printedTextTable() const override;
   std::string outputJson() const override;
   std::string outputCSV() const override;
 
  private:
+  // The text form; printed escapes as printedText does.
+  std::string textForm(bool printed) const;
+
   Items items;
   std::string root;
 };

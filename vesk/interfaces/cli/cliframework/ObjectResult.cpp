@@ -4,6 +4,7 @@
 #include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 #include "vesk/interfaces/cli/cliframework/OutputCsv.h"
+#include "vesk/interfaces/cli/cliframework/OutputText.h"
 #include "vesk/interfaces/cli/cliframework/OutputXml.h"
 #include "vesk/interfaces/cli/cliframework/SimpleResult.h"
 
@@ -85,8 +86,10 @@ void ObjectResult::insert(const std::string& key, std::unique_ptr<ResultBase> va
 
 std::string ObjectResult::outputText() const {
   CLI_TRACE_SCOPE();
-  return textAt("");
+  return textAt("", false);
 }
+
+std::string ObjectResult::printedText() const { return textAt("", true); }
 
 std::string ObjectResult::outputXml() const {
   CLI_TRACE_SCOPE();
@@ -106,23 +109,29 @@ std::string ObjectResult::outputJson() const {
 std::string ObjectResult::outputCSV() const {
   CLI_TRACE_SCOPE();
   std::string csv;
-  for (const auto& [key, value] : properties) csv += csvField(key) + "," + csvField(value->output()) + ",";
-  for (const auto& child : objects) csv += csvField(child->root) + ",\n" + child->outputCSV() + ",\n";
+  for (const auto& [key, value] : properties) {
+    csv += csvField(key, TextLayout::oneLine) + "," + csvField(value->output(), TextLayout::oneLine) + ",";
+  }
+  for (const auto& child : objects) {
+    csv += csvField(child->root, TextLayout::oneLine) + ",\n" + child->outputCSV() + ",\n";
+  }
   return csv;
 }
 
-std::string ObjectResult::textAt(const std::string& indent) const {
+std::string ObjectResult::textAt(const std::string& indent, bool printed) const {
+  const auto line = [printed](const std::string& text) {
+    return printed ? escapeText(text, TextLayout::oneLine) : text;
+  };
   std::string text;
-  if (!root.empty()) text += "\n" + indent + "- " + root + " -\n";
+  if (!root.empty()) text += "\n" + indent + "- " + line(root) + " -\n";
   if (!properties.empty()) text += "\n";
   for (const auto& [key, value] : properties) {
-    std::string shown = value->output();
+    const std::string shown = value->output();
     if (key == bootloaderKey && shown == propertyNotFound) continue;
-    if (shown.empty()) shown = valueNotFound;
-    text += indent + key + " : " + shown + "\n";
+    text += indent + line(key) + " : " + (shown.empty() ? valueNotFound : line(shown)) + "\n";
   }
   const std::string childIndent = (tab && !root.empty()) ? indent + "  " : indent;
-  for (const auto& child : objects) text += child->textAt(childIndent);
+  for (const auto& child : objects) text += child->textAt(childIndent, printed);
   if (isEmpty()) text += "\n" + indent + NO_RESULTS + "\n";
   return text;
 }

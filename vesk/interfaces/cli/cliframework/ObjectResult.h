@@ -49,7 +49,10 @@ class ObjectResult : public ResultBase {
   // ResultBase pointer.
   void insert(const std::string& key, std::unique_ptr<ResultBase> value);
 
+  // The library's texts as they are, as the parse commands write them into files.
   std::string outputText() const override;
+  // Each key, name and value escaped as one line.
+  std::string printedText() const override;
   std::string outputXml() const override;
   // Object trees have no esxcli form: always "".
   std::string outputEsxXml() const override;
@@ -60,8 +63,9 @@ class ObjectResult : public ResultBase {
 
  private:
   bool isEmpty() const { return properties.empty() && objects.empty(); }
-  // The writers of one object, its children written one level deeper than indent.
-  std::string textAt(const std::string& indent) const;
+  // The writers of one object, its children written one level deeper than indent; printed
+  // escapes as printedText does.
+  std::string textAt(const std::string& indent, bool printed) const;
   std::string xmlAt(const std::string& indent) const;
   std::string jsonAt(const std::string& indent) const;
 

@@ -16,21 +16,24 @@ void appendEscape(std::string& text, const char* prefix, std::uint32_t value) {
   text += hex[value & 0x0F];
 }
 
-bool isC0OrDelete(std::uint32_t c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
+bool isLayout(std::uint32_t c, TextLayout layout) { return layout == TextLayout::own && (c == '\t' || c == '\n'); }
+
+bool isC0OrDelete(std::uint32_t c, TextLayout layout) { return (c < 0x20 && !isLayout(c, layout)) || c == 0x7F; }
 
 bool isC1(std::uint32_t c) { return c >= 0x80 && c <= 0x9F; }
 
-// Printable ASCII, tab and line feed: what most of a result is, copied as it stands.
-bool isPlainAscii(char c) {
+// Printable ASCII and the layout: what most of a result is, copied as it stands.
+bool isPlainAscii(char c, TextLayout layout) {
   const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 0x20 && byte < 0x7F) || c == '\t' || c == '\n';
+  return (byte >= 0x20 && byte < 0x7F) || isLayout(byte, layout);
 }
 
 }  // namespace
 
-std::string escapeText(const std::string& text) {
+std::string escapeText(const std::string& text, TextLayout layout) {
+  const auto plainAscii = [layout](char c) { return isPlainAscii(c, layout); };
   const std::size_t plain =
-      static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), isPlainAscii) - text.begin());
+      static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), plainAscii) - text.begin());
   std::string shown(text, 0, plain);
   if (plain == text.size()) return shown;
   shown.reserve(text.size());
@@ -45,7 +48,7 @@ std::string escapeText(const std::string& text) {
           shown += text[i];
         }
       }
-    } else if (isC0OrDelete(sequence.codePoint)) {
+    } else if (isC0OrDelete(sequence.codePoint, layout)) {
       appendEscape(shown, "\\x", sequence.codePoint);
     } else if (isC1(sequence.codePoint)) {
       appendEscape(shown, "\\u00", sequence.codePoint);

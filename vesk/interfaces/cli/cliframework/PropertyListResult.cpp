@@ -5,6 +5,7 @@
 #include "vesk/interfaces/cli/cliframework/FrameworkLog.h"
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 #include "vesk/interfaces/cli/cliframework/OutputCsv.h"
+#include "vesk/interfaces/cli/cliframework/OutputText.h"
 #include "vesk/interfaces/cli/cliframework/OutputXml.h"
 #include "vesk/interfaces/cli/cliframework/SimpleResult.h"
 
@@ -70,13 +71,23 @@ const PropertyListResult::Property* PropertyListResult::find(const std::string& 
   return nullptr;
 }
 
-std::string PropertyListResult::outputText() const {
-  CLI_TRACE_SCOPE();
+std::string PropertyListResult::textForm(bool printed) const {
   if (properties.empty()) return NO_RESULTS + "\n";
   std::string text;
-  for (const auto& [key, value] : properties) text += key + ": " + value->output() + "\n";
+  for (const auto& [key, value] : properties) {
+    text += printed ? escapeText(key, TextLayout::oneLine) + ": " + value->printedOutput()
+                    : key + ": " + value->output();
+    text += "\n";
+  }
   return text;
 }
+
+std::string PropertyListResult::outputText() const {
+  CLI_TRACE_SCOPE();
+  return textForm(false);
+}
+
+std::string PropertyListResult::printedText() const { return textForm(true); }
 
 std::string PropertyListResult::outputXml() const {
   CLI_TRACE_SCOPE();
@@ -112,7 +123,10 @@ std::string PropertyListResult::outputJson() const {
 std::string PropertyListResult::outputCSV() const {
   CLI_TRACE_SCOPE();
   std::string csv;
-  for (const auto& [key, value] : properties) csv += csvField(key) + "," + csvField(value->output()) + ",";
+  // A value as its text form shows it, its own layout kept.
+  for (const auto& [key, value] : properties) {
+    csv += csvField(key, TextLayout::oneLine) + "," + csvField(value->printedOutput(), TextLayout::own) + ",";
+  }
   return csv;
 }
 

@@ -39,6 +39,8 @@ class PropertyListResult : public ResultBase {
   Properties::const_iterator propertiesEnd() const;
 
   std::string outputText() const override;
+  // Each key escaped as one line, each value as its own printed text.
+  std::string printedText() const override;
   std::string outputXml() const override;
   std::string outputEsxXml() const override;
   std::string outputJson() const override;
@@ -46,6 +48,8 @@ class PropertyListResult : public ResultBase {
 
  private:
   const Property* find(const std::string& key) const;
+  // The text form; printed escapes as printedText does.
+  std::string textForm(bool printed) const;
 
   Properties properties;
   std::string name;

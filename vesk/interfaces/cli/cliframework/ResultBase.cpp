@@ -15,6 +15,10 @@ ResultBase::ResultBase() : errorCode(ErrorCode::success), outputType(OutputType:
 
 std::string ResultBase::outputTextTable() const { return outputText(); }
 
+std::string ResultBase::printedText() const { return escapeText(outputText(), TextLayout::own); }
+
+std::string ResultBase::printedTextTable() const { return printedText(); }
+
 void ResultBase::setOutputType(OutputType type) {
   CLI_TRACE_SCOPE();
   outputType = type;
@@ -49,8 +53,9 @@ std::string ResultBase::output() const {
 }
 
 std::string ResultBase::printedOutput() const {
-  const bool textForm = outputType == OutputType::text || outputType == OutputType::textTable;
-  return textForm ? escapeText(output()) : output();
+  if (outputType == OutputType::text) return printedText();
+  if (outputType == OutputType::textTable) return printedTextTable();
+  return output();
 }
 
 bool ResultBase::setOutputOption(const std::map<std::string, std::string>& options) {

@@ -42,6 +42,12 @@ class ResultBase {
   virtual std::string outputTextTable() const;
   virtual std::string outputJson() const = 0;
   virtual std::string outputCSV() const = 0;
+  // The text forms as the terminal shows them: every key, name, value and message with its
+  // control characters escaped (escapeText), a line feed, carriage return and tab of one that
+  // the writer places on one line too, so that only the writer's own line breaks and tabs lay
+  // them out. By default the whole text form is the tool's own text; the table is the text.
+  virtual std::string printedText() const;
+  virtual std::string printedTextTable() const;
 
   void setOutputType(OutputType type);
   OutputType getOutputType() const;
@@ -50,9 +56,8 @@ class ResultBase {
 
   // The rendering of the current output type; "" for a type beyond csv. No line break is added.
   std::string output() const;
-  // The rendering as the program prints it: the text forms with the control characters of their
-  // values escaped (escapeText), so that only their own line breaks and tabs lay them out. The
-  // other forms escape their values themselves: a value rendered into a parent keeps its text.
+  // The rendering as the program prints it: printedText or printedTextTable for the text forms.
+  // The other forms escape their values themselves: a value rendered into a parent keeps its text.
   std::string printedOutput() const;
   // Sets the output type from the "-output" entry, its value compared ignoring case. True when
   // the entry is absent or names a type; false, with the type unchanged, otherwise.

@@ -8,12 +8,14 @@
 
 namespace cli::framework {
 
-SimpleResult::SimpleResult(const std::string& text) : text(text) {}
+SimpleResult::SimpleResult(const std::string& text, TextLayout layout) : text(text), layout(layout) {}
 
 std::string SimpleResult::outputText() const {
   CLI_TRACE_SCOPE();
   return text;
 }
+
+std::string SimpleResult::printedText() const { return escapeText(text, layout); }
 
 std::string SimpleResult::outputXml() const {
   CLI_TRACE_SCOPE();
@@ -34,7 +36,7 @@ std::string SimpleResult::outputCSV() const {
   CLI_TRACE_SCOPE();
   std::string oneLine = text;
   vesk::core::replaceAll(oneLine, "\n", " ");
-  return RESULT_TAG + "," + csvField(oneLine) + ",\n";
+  return RESULT_TAG + "," + csvField(oneLine, layout) + ",\n";
 }
 
 }  // namespace cli::framework

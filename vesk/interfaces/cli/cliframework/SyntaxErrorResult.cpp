@@ -16,9 +16,16 @@ std::vector<CommandSpec> SyntaxErrorResult::getPotentialCommands() const { retur
 
 std::string SyntaxErrorResult::outputText() const {
   CLI_TRACE_SCOPE();
-  std::string text = ErrorResult::outputText();
-  if (potentialCommands.empty()) return text;
-  text += "\nDid you mean: \n";
+  return ErrorResult::outputText() + candidatesText();
+}
+
+std::string SyntaxErrorResult::printedText() const {
+  return ErrorResult::printedText() + escapeText(candidatesText(), TextLayout::own);
+}
+
+std::string SyntaxErrorResult::candidatesText() const {
+  if (potentialCommands.empty()) return std::string();
+  std::string text = "\nDid you mean: \n";
   for (const CommandSpec& command : potentialCommands) text += command.asStr() + "\n";
   return text;
 }

@@ -22,11 +22,16 @@ class SyntaxErrorResult : public ErrorResult {
   // The error text, then "\nDid you mean: \n" and one usage line per candidate, each ending in a
   // line break. The esxcli form and the text table use it; XML, JSON and CSV do not.
   std::string outputText() const override;
+  // The message escaped as one line; the list keeps its layout, the tool's own.
+  std::string printedText() const override;
 
  protected:
   using ErrorResult::setMessage;
 
  private:
+  // "" without candidates.
+  std::string candidatesText() const;
+
   std::vector<CommandSpec> potentialCommands;
 };
 

@@ -64,13 +64,43 @@ TEST(ErrorResult, AwkwardMessagesStayReadable) {
   EXPECT_TRUE(parsesAsJson(rendered(error, OutputType::json)));
   EXPECT_EQ(rendered(error, OutputType::csv),
             "Error_Type,5,\nError_Description,"
-            "\"p<&>\"\": Error: bad <value> & \"\"quote\"\", 'x'\nsecond line\\ /\t\\x01 ]]>\",\n");
+            "\"p<&>\"\": Error: bad <value> & \"\"quote\"\", 'x'\\x0Asecond line\\ /\\x09\\x01 ]]>\",\n");
   EXPECT_EQ(rendered(error, OutputType::esxXml),
-            "ERROR: p<&>\": Error: bad <value> & \"quote\", 'x'\nsecond line\\ /\t\\x01 ]]>");
+            "ERROR: p<&>\": Error: bad <value> & \"quote\", 'x'\\x0Asecond line\\ /\\x09\\x01 ]]>");
   // The esxcli line is UTF-8 like the esxcli documents.
   ErrorResult notUtf8(1, "model \xFF\xC3", "");
   EXPECT_EQ(rendered(notUtf8, OutputType::esxXml),
             "ERROR: Error: model \xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// A device's message is one line of the error; a message that the tool lays out keeps its lines.
+TEST(ErrorResult, PrintedFormsShowTheMessagesLayoutOnlyWhenItIsTheTools) {
+  struct Case {
+    const char* what;
+    TextLayout layout;
+    const char* printed;  // the text form as printed, and the esxcli line after "ERROR: "
+    const char* csv;      // the description field
+  };
+  const Case cases[] = {
+      {"a device's message", TextLayout::oneLine, "Error: No drive.\\x0AError: forged\\x0D\\x09\\x1B[2J",
+       "Error: No drive.\\x0AError: forged\\x0D\\x09\\x1B[2J"},
+      {"the tool's own", TextLayout::own, "Error: No drive.\nError: forged\\x0D\t\\x1B[2J",
+       "\"Error: No drive.\nError: forged\\x0D\t\\x1B[2J\""},
+  };
+  const std::string message = "No drive.\nError: forged\r\t\x1B[2J";
+  ErrorResult asGiven(3, message, "");
+  for (const Case& c : cases) {
+    ErrorResult error(3, message, "", c.layout);
+    EXPECT_EQ(error.outputText(), "Error: " + message) << c.what;
+    EXPECT_EQ(error.printedOutput(), c.printed) << c.what;
+    EXPECT_EQ(rendered(error, OutputType::esxXml), std::string("ERROR: ") + c.printed) << c.what;
+    EXPECT_EQ(rendered(error, OutputType::csv), std::string("Error_Type,3,\nError_Description,") + c.csv + ",\n")
+        << c.what;
+    // The documents escape the message their own way, whatever its layout.
+    for (const OutputType type : {OutputType::json, OutputType::xml}) {
+      EXPECT_EQ(rendered(error, type), rendered(asGiven, type)) << c.what;
+    }
+  }
 }
 
 TEST(ErrorResult, TextFormLogsOneErrorLine) {

@@ -252,6 +252,20 @@ TEST(HelpResult, JsonWritesEachNameOnce) {
   EXPECT_EQ(json.find("\"Same\"", json.find("\"Same\"") + 1), std::string::npos) << json;
 }
 
+// Help texts are the tool's own: their line breaks and tabs lay out the printed text and stay in
+// the CSV fields.
+TEST(HelpResult, PrintedFormsKeepTheLayoutOfTheHelpTexts) {
+  const StdinFromFile noTerminal;
+  CommandSpec spec(0, "GetFeature", VERB_SHOW, "Show a feature.");
+  spec.addTarget("-getfeature", true, "feature id", true, "Feature ID - Name\n\t0x1 - Arbitration\r");
+  HelpResult help;
+  help.push_back(spec);
+  EXPECT_NE(help.printedOutput().find("-- Feature ID - Name\n    \t0x1 - Arbitration\\x0D\n"), std::string::npos)
+      << help.printedOutput();
+  EXPECT_NE(help.outputCSV().find("Description,\"Feature ID - Name\n\t0x1 - Arbitration\\x0D\",\n"), std::string::npos)
+      << help.outputCSV();
+}
+
 TEST(HelpResult, StructuredFormsParseWhateverTheTextsHold) {
   const std::string awkward = "a <b> & \"c\", 'd'\n\\ e\t/";
   CommandSpec first(0, "Odd " + awkward, VERB_SHOW, awkward);

@@ -173,11 +173,13 @@ TEST(ObjectListResult, AwkwardTextsKeepEveryFormReadable) {
 // escapes of the values.
 TEST(ObjectListResult, PrintedFormsShowControlCharactersEscaped) {
   ObjectListResult result;
-  add(result, "Drive\x1B]0;t\x07", {{"Model", "M\x1B[2J\r"}, {"Id\x9B", "1"}});
+  add(result, "Drive\x1B]0;t\x07\n- Forged -", {{"Model", "M\x1B[2J\r\t"}, {"Id\x9B", "1\n2"}});
   add(result, "Second", {{"Model", "plain"}, {"Id\x9B", "22"}});
   const std::string printedText =
-      "- Drive\\x1B]0;t\\x07 -\nModel: M\\x1B[2J\\x0D\nId\\x9B: 1\n\n- Second -\nModel: plain\nId\\x9B: 22\n\n";
-  const std::string printedTable = "Model        Id\\x9B \nM\\x1B[2J\\x0D 1      \nplain        22     \n";
+      "- Drive\\x1B]0;t\\x07\\x0A- Forged - -\nModel: M\\x1B[2J\\x0D\\x09\nId\\x9B: 1\\x0A2\n\n"
+      "- Second -\nModel: plain\nId\\x9B: 22\n\n";
+  const std::string printedTable =
+      "Model            Id\\x9B \nM\\x1B[2J\\x0D\\x09 1\\x0A2 \nplain            22     \n";
   const std::pair<OutputType, std::string> printed[] = {
       {OutputType::text, printedText},
       {OutputType::textTable, printedTable},
@@ -188,9 +190,11 @@ TEST(ObjectListResult, PrintedFormsShowControlCharactersEscaped) {
   }
   result.setOutputType(OutputType::json);
   EXPECT_EQ(result.printedOutput(), result.outputJson());
-  EXPECT_NE(result.outputJson().find("\"M\\u001B[2J\\r\""), std::string::npos);
-  EXPECT_NE(result.outputXml().find("<Model>M\xEF\xBF\xBD[2J\r</Model>"), std::string::npos);
-  EXPECT_NE(result.outputCSV().find("Model,M\\x1B[2J\\x0D,"), std::string::npos);
+  EXPECT_NE(result.outputJson().find("\"M\\u001B[2J\\r\\t\""), std::string::npos);
+  EXPECT_NE(result.outputXml().find("<Model>M\xEF\xBF\xBD[2J\r\t</Model>"), std::string::npos);
+  EXPECT_NE(result.outputCSV().find("Drive\\x1B]0;t\\x07\\x0A- Forged -,\nModel,M\\x1B[2J\\x0D\\x09,Id\\x9B,1\\x0A2,"),
+            std::string::npos)
+      << result.outputCSV();
 }
 
 }  // namespace

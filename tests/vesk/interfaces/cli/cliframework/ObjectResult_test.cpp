@@ -6,6 +6,7 @@
 
 #include "support/ParserCheck.h"
 #include "support/ResultChecks.h"
+#include "vesk/core/Strings.h"
 #include "vesk/interfaces/cli/cliframework/ErrorResult.h"
 #include "vesk/interfaces/cli/cliframework/ObjectResult.h"
 #include "vesk/interfaces/cli/cliframework/SimpleResult.h"
@@ -313,6 +314,36 @@ TEST_F(ObjectResultTest, AwkwardTextsKeepEveryFormReadable) {
   EXPECT_EQ(object({{"a,b", "c\"d"}})->outputCSV(), "\"a,b\",\"c\"\"d\",");
 }
 
+// The library's texts cannot make lines of their own where the terminal shows them: the printed
+// tree has exactly the lines of a plain one, the escaped texts in place of the plain ones, while
+// the text form keeps them as they are for the files the parse commands write.
+TEST_F(ObjectResultTest, PrintedTreeHasTheLinesOfAPlainOne) {
+  ObjectResult::setTab(true);
+  const auto tree = [](const std::string& name, const std::string& key, const std::string& model) {
+    auto drive = object({{"Index", "0"}});
+    drive->insert(key, model);
+    drive->insert("Namespace 1", object({{"Size", "512"}}));
+    auto root = std::make_unique<ObjectResult>();
+    root->insert(name, std::move(drive));
+    return root;
+  };
+  const std::string name = "Drive\n\n- Korvo SSD 7 -";
+  const std::string key = "Model\tNumber";
+  const std::string model = "M\nSerialNumber : FORGED0001\r\n";
+  const auto forged = tree(name, key, model);
+  std::string expected = tree("NAME", "KEY", "MODEL")->printedText();
+  vesk::core::replaceAll(expected, "NAME", "Drive\\x0A\\x0A- Korvo SSD 7 -");
+  vesk::core::replaceAll(expected, "KEY", "Model\\x09Number");
+  vesk::core::replaceAll(expected, "MODEL", "M\\x0ASerialNumber : FORGED0001\\x0D\\x0A");
+  EXPECT_EQ(forged->printedText(), expected);
+  EXPECT_EQ(forged->printedText(), "\n- Drive\\x0A\\x0A- Korvo SSD 7 - -\n\nIndex : 0\nModel\\x09Number : "
+                                   "M\\x0ASerialNumber : FORGED0001\\x0D\\x0A\n\n  - Namespace 1 -\n\n  Size : 512\n");
+  EXPECT_EQ(forged->outputText(), "\n- " + name + " -\n\nIndex : 0\n" + key + " : " + model +
+                                      "\n\n  - Namespace 1 -\n\n  Size : 512\n");
+  EXPECT_EQ(forged->outputCSV(), "Drive\\x0A\\x0A- Korvo SSD 7 -,\nIndex,0,Model\\x09Number,"
+                                 "M\\x0ASerialNumber : FORGED0001\\x0D\\x0A,Namespace 1,\nSize,512,,\n,\n");
+}
+
 TEST_F(ObjectResultTest, TreeBuilding) {
   ObjectResult root("Scan");
   auto child = std::make_unique<ObjectResult>("old name");
@@ -344,7 +375,7 @@ TEST_F(ObjectResultTest, ResultValuesRenderInTheirOwnType) {
   asXml->setOutputType(OutputType::xml);
   root.insert("Raw", std::move(asXml));
   EXPECT_EQ(root.outputText(), "\n- R -\n\nError : Error: No drive.\nRaw : <Result>v</Result>\n\n");
-  EXPECT_EQ(root.outputCSV(), "Error,Error: No drive.,Raw,\"<Result>v</Result>\n\",");
+  EXPECT_EQ(root.outputCSV(), "Error,Error: No drive.,Raw,<Result>v</Result>\\x0A,");
 }
 
 TEST_F(ObjectResultTest, DestroysTheWholeSubtree) {

@@ -157,17 +157,26 @@ TEST(OutputXml, NamesAreAlwaysValid) {
 TEST(OutputCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
   struct Case {
     const char* text;
+    TextLayout layout;
     const char* field;
   };
+  const TextLayout own = TextLayout::own;
+  const TextLayout oneLine = TextLayout::oneLine;
   const Case cases[] = {
-      {"plain", "plain"},     {"", ""},
-      {"a,b", "\"a,b\""},     {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"a\nb", "\"a\nb\""},   {"a\tb", "a\tb"},
-      {"'single'", "'single'"},
-      // Control characters as in the text form: a carriage return no longer needs quotes.
-      {"a\rb", "a\\x0Db"}, {"\x1B[2J,x", "\"\\x1B[2J,x\""},
+      {"plain", oneLine, "plain"},
+      {"", oneLine, ""},
+      {"a,b", oneLine, "\"a,b\""},
+      {"say \"hi\"", oneLine, "\"say \"\"hi\"\"\""},
+      {"'single'", oneLine, "'single'"},
+      // Control characters as in the text form: a carriage return no longer needs quotes, nor
+      // do the line feeds of a one-line text.
+      {"a\rb", own, "a\\x0Db"},
+      {"\x1B[2J,x", oneLine, "\"\\x1B[2J,x\""},
+      {"a\nb", own, "\"a\nb\""},
+      {"a\tb", own, "a\tb"},
+      {"a\nb\tc", oneLine, "a\\x0Ab\\x09c"},
   };
-  for (const Case& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(csvField(c.text, c.layout), c.field) << c.text;
 }
 
 // What reaches a terminal: no byte that a terminal takes for a control, and the rest unchanged.
@@ -176,10 +185,13 @@ TEST(OutputText, ControlCharactersAreShownEscaped) {
     const char* what;
     std::string text;
     std::string shown;
+    std::string shownOnOneLine = "";  // when not as shown
   };
   const Case cases[] = {
       {"plain text", "Korvo Sim NVMe 3.84TB", "Korvo Sim NVMe 3.84TB"},
-      {"layout", "a\tb\nc", "a\tb\nc"},
+      {"layout", "a\tb\nc", "a\tb\nc", "a\\x09b\\x0Ac"},
+      {"forged lines", "M\nSerialNumber : F\r\n\n- Korvo SSD 7 -", "M\nSerialNumber : F\\x0D\n\n- Korvo SSD 7 -",
+       "M\\x0ASerialNumber : F\\x0D\\x0A\\x0A- Korvo SSD 7 -"},
       {"screen and title", "\x1B[2J\x1B]0;owned\x07", "\\x1B[2J\\x1B]0;owned\\x07"},
       {"zero, carriage return, DEL", std::string("a\0b\rc\x7F", 6), "a\\x00b\\x0Dc\\x7F"},
       {"C1 control in UTF-8", "a\xC2\x9B" "2J\xC2\x80", "a\\u009B2J\\u0080"},
@@ -192,8 +204,11 @@ TEST(OutputText, ControlCharactersAreShownEscaped) {
       {"empty", "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(escapeText(c.text), c.shown) << c.what;
-    EXPECT_EQ(escapeText(c.shown), c.shown) << c.what << ": shown twice";
+    EXPECT_EQ(escapeText(c.text, TextLayout::own), c.shown) << c.what;
+    EXPECT_EQ(escapeText(c.shown, TextLayout::own), c.shown) << c.what << ": shown twice";
+    const std::string oneLine = c.shownOnOneLine.empty() ? c.shown : c.shownOnOneLine;
+    EXPECT_EQ(escapeText(c.text, TextLayout::oneLine), oneLine) << c.what << ": one line";
+    EXPECT_EQ(escapeText(oneLine, TextLayout::oneLine), oneLine) << c.what << ": one line shown twice";
   }
 }
 

@@ -84,7 +84,19 @@ TEST(PropertyListResult, AwkwardTextsKeepEveryFormReadable) {
                                       "</list></output>");
   PropertyListResult csv;
   csv.insert("a,b", "say \"hi\"\nthere");
-  EXPECT_EQ(csv.outputCSV(), "\"a,b\",\"say \"\"hi\"\"\nthere\",");
+  csv.insert("own", std::make_unique<SimpleResult>("say\nthere", TextLayout::own));
+  EXPECT_EQ(csv.outputCSV(), "\"a,b\",\"say \"\"hi\"\"\\x0Athere\",own,\"say\nthere\",");
+}
+
+// Keys and values are printed as one line each, a value that the tool lays out itself (the
+// licence) as it stands.
+TEST(PropertyListResult, PrintedTextKeepsOnlyTheToolsOwnLayout) {
+  PropertyListResult list;
+  list.insert("Log\nFile", "/var/log/a\nLogFile: /etc/shadow\t\r");
+  list.insert("License", std::make_unique<SimpleResult>("Terms\n\n1.\tUse\r", TextLayout::own));
+  EXPECT_EQ(list.printedOutput(), "Log\\x0AFile: /var/log/a\\x0ALogFile: /etc/shadow\\x09\\x0D\n"
+                                  "License: Terms\n\n1.\tUse\\x0D\n");
+  EXPECT_EQ(list.outputText(), "Log\nFile: /var/log/a\nLogFile: /etc/shadow\t\r\nLicense: Terms\n\n1.\tUse\r\n");
 }
 
 TEST(PropertyListResult, LookupIgnoresCaseAndFindsTheFirst) {

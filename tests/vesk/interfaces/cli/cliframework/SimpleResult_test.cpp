@@ -45,6 +45,33 @@ TEST(SimpleResult, Forms) {
   EXPECT_EQ(SimpleResult("x").getErrorCode(), ErrorCode::success);
 }
 
+// A text is printed as one line, a device's message in it too, unless the tool lays it out itself.
+TEST(SimpleResult, PrintedTextKeepsOnlyTheToolsOwnLayout) {
+  struct Case {
+    const char* what;
+    TextLayout layout;
+    const char* printed;
+    const char* csv;
+  };
+  const Case cases[] = {
+      {"one line", TextLayout::oneLine, "Set X successful. done\\x0Anext\\x0D\\x09\\x1B[2J",
+       "Result,Set X successful. done next\\x0D\\x09\\x1B[2J,\n"},
+      {"the tool's own", TextLayout::own, "Set X successful. done\nnext\\x0D\t\\x1B[2J",
+       "Result,Set X successful. done next\\x0D\t\\x1B[2J,\n"},
+  };
+  const std::string text = "Set X successful. done\nnext\r\t\x1B[2J";
+  for (const Case& c : cases) {
+    SimpleResult result(text, c.layout);
+    EXPECT_EQ(result.outputText(), text) << c.what;
+    for (const OutputType type : {OutputType::text, OutputType::textTable}) {
+      result.setOutputType(type);
+      EXPECT_EQ(result.printedOutput(), c.printed) << c.what;
+    }
+    result.setOutputType(OutputType::csv);
+    EXPECT_EQ(result.printedOutput(), c.csv) << c.what;
+  }
+}
+
 TEST(SimpleResult, ParsersReadEveryMachineForm) {
   for (const std::string text : {"plain", "a<b>&c \"q\" 'x',y\nz\\/\x01 ]]>", "\xEF\xBF\xBF", ""}) {
     EXPECT_TRUE(parsesAsXml(rendered(text, OutputType::xml))) << text;

@@ -81,6 +81,22 @@ TEST_F(WithCandidates, TextFormsListThem) {
   EXPECT_EQ(rendered(OutputType::esxXml), "ERROR: " + expected);
 }
 
+// The word typed is one line of the message; the list keeps its lines.
+TEST_F(WithCandidates, PrintedFormsEscapeTheWordAndKeepTheList) {
+  ParseErrorResult atWord("a\nb\tc");
+  atWord.setPotentialCommands(error.getPotentialCommands());
+  const std::string expected = "Syntax Error: Invalid command. Error at or around 'a\\x0Ab\\x09c'."
+                               "\nDid you mean: \n"
+                               "show [-help|-h] -korvossd (index)\n"
+                               "set Name = (a<b>&\"c\",d)\n";
+  for (const OutputType type : {OutputType::text, OutputType::textTable}) {
+    atWord.setOutputType(type);
+    EXPECT_EQ(atWord.printedOutput(), expected);
+  }
+  atWord.setOutputType(OutputType::esxXml);
+  EXPECT_EQ(atWord.printedOutput(), "ERROR: " + expected);
+}
+
 TEST_F(WithCandidates, MachineFormsLeaveThemOut) {
   ParseErrorResult plain;
   for (const OutputType type : {OutputType::xml, OutputType::json, OutputType::csv}) {
