@@ -28,17 +28,22 @@ namespace rapidxml = boost::property_tree::detail::rapidxml;
 constexpr int inPlaceFlags =
     rapidxml::parse_no_string_terminators | rapidxml::parse_no_entity_translation | rapidxml::parse_comment_nodes;
 
-// The end of the text being read in place (its first zero byte), so that the skips below search
-// within a known length: a search to the next zero byte would read the rest of the text on every
-// value under the sanitizers' string checks. One per thread, in the static TLS block even when the
-// kit is part of a library opened at run time: the leak checker's walk over dynamically allocated
-// thread storage crashes on such libraries.
-thread_local __attribute__((tls_model("initial-exec"))) char* inPlaceEnd = nullptr;
+// The text being read in place: its end (its first zero byte), so that the skips below search
+// within a known length (a search to the next zero byte would read the rest of the text on every
+// value under the sanitizers' string checks), and how many values they found. One per thread, in
+// the static TLS block even when the kit is part of a library opened at run time: the leak
+// checker's walk over dynamically allocated thread storage crashes on such libraries.
+struct QuotedValueSearch {
+  char* end = nullptr;
+  std::uint64_t found = 0;
+};
+thread_local __attribute__((tls_model("initial-exec"))) QuotedValueSearch quotedValues;
 
 // A quoted value runs to its quote or the end of the text, as the parser's tables say, found with
 // one library search instead of a test of every character: payloads are hundreds of megabytes.
 char* skipToQuote(char* text, char quote) {
-  char* end = inPlaceEnd;
+  ++quotedValues.found;
+  char* end = quotedValues.end;
   auto* found = static_cast<char*>(std::memchr(text, quote, static_cast<std::size_t>(end - text)));
   return found != nullptr ? found : end;
 }
@@ -46,8 +51,12 @@ char* skipToQuote(char* text, char quote) {
 }  // namespace
 }  // namespace vesk::core
 
-// The in-place reading's skips over attribute values (the parser skips them, without expanding,
-// with exactly these arguments), specialised; nothing else parses with its flags.
+// The in-place reading's skips over attribute values, specialised; nothing else parses with its
+// flags. The parser's attribute reading calls skip_and_expand_character_refs, which with these
+// flags (no expansion, no white-space changes) calls skip with exactly these arguments: so it does
+// in Boost 1.74 and 1.81, whose parsers make the same calls. Should a later parser take
+// another path, the reading stays right but slow, and the test
+// XmlInPlaceReader.FindsEveryQuotedValueWithItsOwnSearch fails.
 namespace boost::property_tree::detail::rapidxml {
 template <>
 template <>
@@ -232,7 +241,7 @@ std::unique_ptr<xml::XmlElement> readInPlace(const std::string& text, std::size_
                                              XmlInPlaceDocument::Places* inText) {
   rapidxml::xml_document<char> document;
   char* begin = const_cast<char*>(text.c_str());  // the flags keep the parser from writing
-  inPlaceEnd = begin + std::strlen(begin);
+  quotedValues.end = begin + std::strlen(begin);
   document.parse<inPlaceFlags>(begin);
   const Reading reading{text.c_str(), text.find('&') != std::string::npos, inText};
   if (reading.references) checkReferences(document);
@@ -294,5 +303,7 @@ std::unique_ptr<const XmlInPlaceDocument> XmlInPlaceReader::readLeavingPayloads(
   return std::unique_ptr<const XmlInPlaceDocument>(
       new XmlInPlaceDocument(std::move(text), std::move(root), std::move(inText)));
 }
+
+std::uint64_t XmlInPlaceReader::quotedValuesSearched() { return quotedValues.found; }
 
 }  // namespace vesk::core

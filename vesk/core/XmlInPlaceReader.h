@@ -7,6 +7,7 @@
 // reading that it replaced.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,12 @@ class XmlInPlaceReader {
   // references is copied as usual. The document takes the text over only when it is made: a null
   // result (no root) or a refusal (as read throws) leaves the text with the caller.
   static std::unique_ptr<const XmlInPlaceDocument> readLeavingPayloads(std::string&& text);
+
+  // How many quoted values the readings of this thread have found with the reader's own search,
+  // which stands in for the parser's character-by-character skip (a count that only grows). A
+  // test sees it grow by each attribute value it reads: it stops growing when the parser no longer
+  // calls the search, and the dump road then costs about twice the instructions.
+  static std::uint64_t quotedValuesSearched();
 };
 
 }  // namespace vesk::core

@@ -1,5 +1,6 @@
 #include "vesk/core/XmlInPlaceReader.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -31,6 +32,40 @@ TEST(XmlInPlaceReader, LeavesTheTextAsItWas) {
   const auto document = XmlInPlaceReader::readLeavingPayloads(std::move(taken));
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->text(), before);
+}
+
+// The reading's speed on large values rests on the parser calling the reader's own search for
+// every quoted value; a parser that stops doing so reads the same trees, so only the count shows it.
+TEST(XmlInPlaceReader, FindsEveryQuotedValueWithItsOwnSearch) {
+  struct Text {
+    const char* quotes;
+    std::string text;
+    std::uint64_t values;
+  };
+  const Text texts[] = {
+      {"double", "<Object a=\"1\" b=\"&amp;\"><Property name=\"p\" value=\"0A\"/><Unknown c=\"\"/></Object>", 5},
+      {"single", "<Object a='1'><Property category='payload' value='0A\"'/></Object>", 3},
+  };
+  struct Reading {
+    const char* name;
+    std::function<bool(const std::string&)> read;  // whether it gave a tree
+  };
+  const Reading readings[] = {
+      {"whole", [](const std::string& text) { return XmlInPlaceReader::read(text, allLevels) != nullptr; }},
+      {"first level", [](const std::string& text) { return XmlInPlaceReader::read(text, 1) != nullptr; }},
+      {"leaving payloads",
+       [](const std::string& text) { return XmlInPlaceReader::readLeavingPayloads(std::string(text)) != nullptr; }},
+      {"toXml", [](const std::string& text) { return XmlConverter::toXml(text) != nullptr; }},
+      {"toXmlLeavingPayloads",
+       [](const std::string& text) { return XmlConverter::toXmlLeavingPayloads(text) != nullptr; }},
+  };
+  for (const Text& t : texts) {
+    for (const Reading& reading : readings) {
+      const std::uint64_t before = XmlInPlaceReader::quotedValuesSearched();
+      EXPECT_TRUE(reading.read(t.text)) << reading.name << ", " << t.quotes;
+      EXPECT_EQ(XmlInPlaceReader::quotedValuesSearched() - before, t.values) << reading.name << ", " << t.quotes;
+    }
+  }
 }
 
 // Payload values stay in the text; the tree is the whole reading's without them.
