@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "CLI/KorvoSSDFeature.h"
 #include "CLI/KorvoSSDRequestProperties.h"
 #include "CLI/reply_converter/ReplyConverter.h"
@@ -67,7 +69,7 @@ Result KorvoSSDFeature::dumpLog(const std::string& featureName, const ParsedComm
   std::string reply;
   if (Result error = sendRequest(*request, reply)) return error;
   if (!writeFiles) return nullptr;
-  return ReplyConverter::writePayloadData(hiddenProperties, reply, destination);
+  return ReplyConverter::writePayloadData(hiddenProperties, std::move(reply), destination);
 }
 
 }  // namespace cli::korvossd

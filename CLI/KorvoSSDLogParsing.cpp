@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "CLI/KorvoSSDFeature.h"
 #include "CLI/KorvoSSDRequestProperties.h"
@@ -141,7 +142,7 @@ Result KorvoSSDFeature::parsePersistentEventLog(const ParsedCommand& command) co
                                                                vesk::core::attributes::PELFilePath());
   std::string reply;
   if (Result error = sendRequest(*request, reply)) return error;
-  if (!destination.empty()) return ReplyConverter::writeTextData(hiddenProperties, reply, destination);
+  if (!destination.empty()) return ReplyConverter::writeTextData(hiddenProperties, std::move(reply), destination);
   return showParsed(hiddenProperties, reply);
 }
 

@@ -1,10 +1,12 @@
-// The kit reads XML by building its element tree straight from the parser; before, it went through
-// a property tree. Both must give the same tree for every text and refuse the same texts; a reading
-// to a depth must give that tree cut at the depth, and one that leaves the payload values in the
-// text the same tree once they are put back.
+// The kit reads XML in place (XmlInPlaceReader), building its element tree straight from the parser;
+// before, it went through a property tree. Both must give the same tree for every text and refuse
+// the same texts; a reading to a depth must give that tree cut at the depth, and one that leaves the
+// payload values in the text the same tree once they are put back.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "vesk/core/XmlConverter.h"
@@ -32,17 +34,28 @@ void prune(XmlElement& element, std::size_t depth) {
   }
 }
 
-// Puts every payload value that the reading left in the text back into its Property.
-void restorePayloads(XmlElement& element, const vesk::core::PayloadTexts& payloads) {
-  const auto found = payloads.find(&element);
-  if (found != payloads.end()) element.setAttribute("value", std::string(found->second));
-  if (auto* list = dynamic_cast<XmlList*>(&element)) {
-    for (auto& item : list->items) restorePayloads(*item, payloads);
+void restorePayloads(const XmlElement& read, XmlElement& copy, const vesk::core::XmlInPlaceDocument& document);
+
+template <class Kind>
+void restoreAll(const std::vector<std::unique_ptr<Kind>>& read, const std::vector<std::unique_ptr<Kind>>& copies,
+                const vesk::core::XmlInPlaceDocument& document) {
+  for (std::size_t i = 0; i < read.size(); ++i) restorePayloads(*read[i], *copies[i], document);
+}
+
+// Puts every value of the document's tree, also those that the reading left in the text, into the
+// Property's place in a copy of that tree.
+void restorePayloads(const XmlElement& read, XmlElement& copy, const vesk::core::XmlInPlaceDocument& document) {
+  if (const auto* property = dynamic_cast<const XmlProperty*>(&read)) {
+    if (const auto value = document.value(*property)) copy.setAttribute("value", std::string(*value));
   }
-  if (auto* container = dynamic_cast<XmlContainer*>(&element)) {
-    for (auto& child : container->objects) restorePayloads(*child, payloads);
-    for (auto& child : container->lists) restorePayloads(*child, payloads);
-    for (auto& child : container->properties) restorePayloads(*child, payloads);
+  if (const auto* list = dynamic_cast<const XmlList*>(&read)) {
+    restoreAll(list->items, dynamic_cast<XmlList&>(copy).items, document);
+  }
+  if (const auto* container = dynamic_cast<const XmlContainer*>(&read)) {
+    auto& copied = dynamic_cast<XmlContainer&>(copy);
+    restoreAll(container->objects, copied.objects, document);
+    restoreAll(container->lists, copied.lists, document);
+    restoreAll(container->properties, copied.properties, document);
   }
 }
 
@@ -59,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The text form holds every element with its kind, attributes and children in order.
   if (tree) check(vesk::core::toXmlString(*tree) == vesk::core::toXmlString(*reference));
 
-  vesk::core::PayloadTexts payloads;
-  const auto leaving = XmlConverter::toXml(text, payloads);
+  const auto leaving = XmlConverter::toXmlLeavingPayloads(text);
   check((leaving == nullptr) == (tree == nullptr));
   if (leaving) {
-    restorePayloads(*leaving, payloads);
-    check(vesk::core::toXmlString(*leaving) == vesk::core::toXmlString(*tree));
+    const auto restored = leaving->root().clone();
+    restorePayloads(leaving->root(), *restored, *leaving);
+    check(vesk::core::toXmlString(*restored) == vesk::core::toXmlString(*tree));
   }
 
   // Read only as deep as a search looks, it refuses the same texts and keeps what it should.

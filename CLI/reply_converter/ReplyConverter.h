@@ -46,7 +46,8 @@ class ReplyConverter {
   // into "<name>_<key>" with the extension in the current folder, separators and control
   // characters made "_", and a name already given to a data object of the reply gets "-1", "-2"...
   // before the extension, the first not given yet (key and name both); destination then holds
-  // the last of these names. Every file is written with the safe write, so a link or a non-regular
+  // the last of these names. The reply text is taken over (moved in, never copied: a dump's text can
+  // be gigabytes). Every file is written with the safe write, so a link or a non-regular
   // file at the path is refused (5) and left alone. The result holds one property per data
   // object, "<name>_<key>" to where its data went or why it did not ("Failed to write <name> data
   // to <path>: <reason>"); a data object with a failed status gives "Error" to its message, code
@@ -57,13 +58,11 @@ class ReplyConverter {
   // destination takes a reply of exactly one data object (otherwise nothing is written, code 8),
   // and a reply without data objects writes nothing and says so (5).
   static std::unique_ptr<framework::ObjectResult> writePayloadData(const std::vector<std::string>& hiddenProperties,
-                                                                   const std::string& replyText,
-                                                                   std::string& destination);
+                                                                   std::string replyText, std::string& destination);
   // The text form of the whole converted reply (toResult, indented children), ".txt". It is the
   // same for every data object, so a destination takes it once for all of them.
   static std::unique_ptr<framework::ObjectResult> writeTextData(const std::vector<std::string>& hiddenProperties,
-                                                                const std::string& replyText,
-                                                                std::string& destination);
+                                                                std::string replyText, std::string& destination);
 };
 
 }  // namespace cli

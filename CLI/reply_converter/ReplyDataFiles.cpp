@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "CLI/reply_converter/ReplyConverter.h"
 #include "vesk/core/File.h"
@@ -45,9 +46,9 @@ struct Outcome {
   std::int32_t code;
 };
 
-// Writes one data object's content to the path and tells how that went.
-using ContentWriter =
-    std::function<Outcome(const XmlObject& data, const vesk::core::PayloadTexts& payloads, const std::string& path)>;
+// Writes one data object's content, from the reply it belongs to, to the path and tells how that went.
+using ContentWriter = std::function<Outcome(const XmlObject& data, const vesk::core::XmlInPlaceDocument& reply,
+                                            const std::string& path)>;
 
 const XmlObject* outputObject(const vesk::core::xml::XmlElement& reply) {
   const auto* root = dynamic_cast<const XmlObject*>(&reply);
@@ -125,16 +126,11 @@ std::optional<vesk::core::Payload> decodePayload(std::string_view text) {
   return bytes;
 }
 
-// The payload's text: "" when the Property has no value.
-std::string_view payloadText(const XmlProperty& payload, const vesk::core::PayloadTexts& payloads) {
-  const auto found = payloads.find(&payload);
-  return found == payloads.end() ? std::string_view() : found->second;
-}
-
-Outcome writePayload(const XmlObject& data, const vesk::core::PayloadTexts& payloads, const std::string& path) {
+Outcome writePayload(const XmlObject& data, const vesk::core::XmlInPlaceDocument& reply, const std::string& path) {
   const XmlProperty* payload = payloadProperty(data);
   if (payload == nullptr) return errorOutcome(baseName(data), missingPayloadCode, "No Payload data found");
-  const auto bytes = decodePayload(payloadText(*payload, payloads));
+  // A Property without a value holds no bytes.
+  const auto bytes = decodePayload(reply.value(*payload).value_or(std::string_view()));
   if (!bytes) return notWrittenOutcome(data, path, "the payload is not whole bytes of hexadecimal digits");
   // No bytes are no data file: an existing one stays as it was.
   if (bytes->getSize() == 0) return notWrittenOutcome(data, path, "the payload holds no bytes");
@@ -150,14 +146,12 @@ std::unique_ptr<ObjectResult> failedResult(std::int32_t code, const std::string&
 
 // sharedDestination: the content is the same for every data object, so a given destination can
 // take all of them; otherwise it takes one only.
-std::unique_ptr<ObjectResult> writeDataFiles(const std::string& replyText, std::string& destination,
-                                             const char* extension, bool sharedDestination,
-                                             const ContentWriter& write) {
-  vesk::core::PayloadTexts payloads;
-  const auto reply = vesk::core::XmlConverter::toXml(replyText, payloads);
+std::unique_ptr<ObjectResult> writeDataFiles(std::string replyText, std::string& destination, const char* extension,
+                                             bool sharedDestination, const ContentWriter& write) {
+  const auto reply = vesk::core::XmlConverter::toXmlLeavingPayloads(std::move(replyText));
   if (!reply) return failedResult(failedStatusCode, unreadableReplyMessage);
   auto result = std::make_unique<ObjectResult>();
-  const XmlObject* output = outputObject(*reply);
+  const XmlObject* output = outputObject(reply->root());
   if (output == nullptr) return result;
   const bool destinationGiven = !destination.empty();
   if (destinationGiven && !sharedDestination && output->objects.size() > 1) {
@@ -175,7 +169,7 @@ std::unique_ptr<ObjectResult> writeDataFiles(const std::string& replyText, std::
         suffix = freeNameSuffix(stem, extension, taken);
         destination = stem + suffix + extension;
       }
-      outcome = write(*data, payloads, destination);
+      outcome = write(*data, *reply, destination);
       outcome->key += suffix;
     }
     result->insert(outcome->key, outcome->text);
@@ -187,29 +181,29 @@ std::unique_ptr<ObjectResult> writeDataFiles(const std::string& replyText, std::
 
 }  // namespace
 
-std::unique_ptr<ObjectResult> ReplyConverter::writePayloadData(const std::vector<std::string>&,
-                                                               const std::string& replyText,
+std::unique_ptr<ObjectResult> ReplyConverter::writePayloadData(const std::vector<std::string>&, std::string replyText,
                                                                std::string& destination) {
-  auto result = writeDataFiles(replyText, destination, binaryExtension, false, writePayload);
+  auto result = writeDataFiles(std::move(replyText), destination, binaryExtension, false, writePayload);
   // A script takes code 0 for a saved log.
   if (result->propertiesBegin() == result->propertiesEnd()) return failedResult(notWrittenCode, noDataMessage);
   return result;
 }
 
 std::unique_ptr<ObjectResult> ReplyConverter::writeTextData(const std::vector<std::string>& hiddenProperties,
-                                                            const std::string& replyText, std::string& destination) {
+                                                            std::string replyText, std::string& destination) {
   std::optional<std::string> text;  // the same rendering for every data object, made once
   std::map<std::string, vesk::core::Status> written;  // and written to a path once
-  const ContentWriter writeText = [&](const XmlObject& data, const vesk::core::PayloadTexts&, const std::string& path) {
+  const ContentWriter writeText = [&](const XmlObject& data, const vesk::core::XmlInPlaceDocument& reply,
+                                      const std::string& path) {
     if (!text) {
       ObjectResult::setTab(true);
-      text = toResult(hiddenProperties, replyText)->outputText();
+      text = toResult(hiddenProperties, reply.text())->outputText();
     }
     auto done = written.find(path);
     if (done == written.end()) done = written.emplace(path, vesk::core::File::writeSafely(path, *text)).first;
     return writtenOutcome(data, path, done->second);
   };
-  return writeDataFiles(replyText, destination, textExtension, true, writeText);
+  return writeDataFiles(std::move(replyText), destination, textExtension, true, writeText);
 }
 
 }  // namespace cli

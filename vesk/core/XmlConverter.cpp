@@ -1,11 +1,9 @@
 #include "vesk/core/XmlConverter.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -24,8 +22,8 @@
 #include "vesk/core/DeviceManager.h"
 #include "vesk/core/Logging.h"
 #include "vesk/core/Strings.h"
+#include "vesk/core/XmlInPlaceReader.h"
 #include "vesk/core/XmlList.h"
-#include "vesk/core/XmlMessage.h"
 #include "vesk/core/XmlObject.h"
 #include "vesk/core/XmlProperty.h"
 
@@ -185,41 +183,6 @@ class NestingScan {
   std::size_t deepestSeen = 0;
 };
 
-std::unique_ptr<xml::XmlElement> newElement(const std::string& name) {
-  if (name == xml::XmlMessage::elementName) return std::make_unique<xml::XmlMessage>();
-  if (name == xml::XmlList::elementName) return std::make_unique<xml::XmlList>();
-  if (name == xml::XmlObject::elementName) return std::make_unique<xml::XmlObject>();
-  if (name == xml::XmlProperty::elementName) return std::make_unique<xml::XmlProperty>();
-  return nullptr;
-}
-
-template <class Kind>
-void adopt(std::unique_ptr<xml::XmlElement>& child, std::vector<std::unique_ptr<Kind>>& sequence) {
-  sequence.push_back(std::unique_ptr<Kind>(static_cast<Kind*>(child.release())));
-}
-
-// Sorts a child into the sequence of its kind; a child of any other kind is dropped.
-void addChild(xml::XmlElement& parent, std::unique_ptr<xml::XmlElement> child) {
-  const std::string kind = child->getName();
-  if (auto* container = dynamic_cast<xml::XmlContainer*>(&parent)) {
-    if (kind == xml::XmlList::elementName) adopt(child, container->lists);
-    if (kind == xml::XmlObject::elementName) adopt(child, container->objects);
-    if (kind == xml::XmlProperty::elementName) adopt(child, container->properties);
-  } else if (auto* list = dynamic_cast<xml::XmlList*>(&parent)) {
-    if (kind == xml::XmlObject::elementName) adopt(child, list->items);
-  }
-}
-
-// Whether the parent keeps a child of that kind (addChild drops the others): a container its Lists,
-// Objects and Properties, a List its Objects.
-bool keeps(const xml::XmlElement& parent, std::string_view kind) {
-  const bool object = kind == xml::XmlObject::elementName;
-  if (dynamic_cast<const xml::XmlContainer*>(&parent) != nullptr) {
-    return object || kind == xml::XmlList::elementName || kind == xml::XmlProperty::elementName;
-  }
-  return object && dynamic_cast<const xml::XmlList*>(&parent) != nullptr;
-}
-
 // A "Property" with only "name" and "value".
 std::unique_ptr<xml::XmlProperty> namedValue(const std::string& name, const std::string& value) {
   auto property = std::make_unique<xml::XmlProperty>();
@@ -311,222 +274,10 @@ bool setValueFromXmlText(Attribute& attribute, const std::string& type, const st
   return true;
 }
 
-namespace rapidxml = boost::property_tree::detail::rapidxml;
-
-// The property tree's reader parses a copy of the text with white space trimmed and normalised and
-// references expanded, writing into the copy. Read in place, the parser is kept from writing: no
-// terminators, no expansion, no white-space changes (those touch only text content, which no
-// element keeps). It then accepts the same texts and finds the same elements and attributes; the
-// references are left to expandReferences, which also refuses what the parser refuses.
-constexpr int inPlaceFlags =
-    rapidxml::parse_no_string_terminators | rapidxml::parse_no_entity_translation | rapidxml::parse_comment_nodes;
-
-// The end of the text being read in place (its first zero byte), so that the skips below search
-// within a known length: a search to the next zero byte would read the rest of the text on every
-// value under the sanitizers' string checks. One per thread, in the static TLS block even when the
-// kit is part of a library opened at run time: the leak checker's walk over dynamically allocated
-// thread storage crashes on such libraries.
-thread_local __attribute__((tls_model("initial-exec"))) char* inPlaceEnd = nullptr;
-
-// A quoted value runs to its quote or the end of the text, as the parser's tables say, found with
-// one library search instead of a test of every character: payloads are hundreds of megabytes.
-char* skipToQuote(char* text, char quote) {
-  auto* found = static_cast<char*>(std::memchr(text, quote, static_cast<std::size_t>(inPlaceEnd - text)));
-  return found != nullptr ? found : inPlaceEnd;
-}
-
-}  // namespace
-}  // namespace vesk::core
-
-// The in-place reading's skips over attribute values (the parser skips them, without expanding,
-// with exactly these arguments), specialised; nothing else parses with its flags.
-namespace boost::property_tree::detail::rapidxml {
-template <>
-template <>
-inline void xml_document<char>::skip<xml_document<char>::attribute_value_pred<'"'>, vesk::core::inPlaceFlags>(
-    char*& text) {
-  text = vesk::core::skipToQuote(text, '"');
-}
-template <>
-template <>
-inline void xml_document<char>::skip<xml_document<char>::attribute_value_pred<'\''>, vesk::core::inPlaceFlags>(
-    char*& text) {
-  text = vesk::core::skipToQuote(text, '\'');
-}
-}  // namespace boost::property_tree::detail::rapidxml
-
-namespace vesk::core {
-namespace {
-
-using ParserTables = rapidxml::internal::lookup_tables<0>;
-
-struct NamedReference {
-  const char* name;  // after the "&", with the ";"
-  char character;
-};
-constexpr NamedReference namedReferences[] = {{"amp;", '&'}, {"apos;", '\''}, {"quot;", '"'}, {"gt;", '>'}, {"lt;", '<'}};
-
-// A numeric reference's character as the parser writes it: UTF-8, up to U+10FFFF.
-void appendCodePoint(unsigned long code, std::string& out) {
-  if (code >= 0x110000) throw rapidxml::parse_error("invalid numeric character entity", nullptr);
-  const int length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-  constexpr unsigned char leads[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  char bytes[4];
-  for (int i = length - 1; i > 0; --i, code >>= 6) bytes[i] = static_cast<char>(0x80 | (code & 0x3F));
-  bytes[0] = static_cast<char>(leads[length] | code);
-  out.append(bytes, static_cast<std::size_t>(length));
-}
-
-// After "&#": decimal digits, or "x" and hexadecimal ones, read with the parser's digit table (which
-// gives the letters a to f their values in both, and lets the code wrap), then ";".
-const char* numericReference(const char* p, std::string& out) {
-  const unsigned long base = *p == 'x' ? 16 : 10;
-  if (base == 16) ++p;
-  unsigned long code = 0;
-  for (unsigned char digit; (digit = ParserTables::lookup_digits[static_cast<unsigned char>(*p)]) != 0xFF; ++p) {
-    code = code * base + digit;
-  }
-  appendCodePoint(code, out);
-  if (*p != ';') throw rapidxml::parse_error("expected ;", nullptr);
-  return p + 1;
-}
-
-// The characters from p to stop (an attribute value's closing quote, or the "<" after text) as the
-// parser expands them: the five named references and the numeric ones become their characters,
-// any other "&" stays as it stands.
-std::string expandReferences(const char* p, const char* stop) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(stop - p));
-  while (p < stop) {
-    const auto* ampersand = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(stop - p)));
-    if (ampersand == nullptr) ampersand = stop;
-    out.append(p, ampersand);
-    p = ampersand;
-    if (p == stop) break;
-    if (p[1] == '#') {
-      p = numericReference(p + 2, out);
-      continue;
-    }
-    const auto* named = std::find_if(std::begin(namedReferences), std::end(namedReferences), [p](const NamedReference& r) {
-      return std::strncmp(p + 1, r.name, std::strlen(r.name)) == 0;
-    });
-    if (named == std::end(namedReferences)) {
-      out += *p++;
-    } else {
-      out += named->character;
-      p += 1 + std::strlen(named->name);
-    }
-  }
-  return out;
-}
-
-bool holdsReference(const char* text, std::size_t size) { return std::memchr(text, '&', size) != nullptr; }
-
-// Expands every reference of the document once, as the parser would have, so that a text it
-// refuses is refused: in the attribute values and the text of every element, kept or not.
-void checkReferences(const rapidxml::xml_node<char>& node) {
-  for (const auto* attribute = node.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
-    if (holdsReference(attribute->value(), attribute->value_size())) {
-      expandReferences(attribute->value(), attribute->value() + attribute->value_size());
-    }
-  }
-  for (const auto* child = node.first_node(); child != nullptr; child = child->next_sibling()) {
-    if (child->type() == rapidxml::node_element) checkReferences(*child);
-    if (child->type() == rapidxml::node_data && holdsReference(child->value(), child->value_size())) {
-      expandReferences(child->value(), child->value() + child->value_size());
-    }
-  }
-}
-
-// How a document is read: whether its text holds references at all, and where the payload values
-// left in the text go (null: none is left).
-struct Reading {
-  bool references = false;
-  PayloadTexts* payloads = nullptr;
-};
-
-// An attribute's value as the parser would have left it.
-std::string valueOf(const rapidxml::xml_attribute<char>& attribute, const Reading& reading) {
-  const char* value = attribute.value();
-  const std::size_t size = attribute.value_size();
-  if (reading.references && holdsReference(value, size)) return expandReferences(value, value + size);
-  return std::string(value, size);
-}
-
-bool named(const rapidxml::xml_base<char>& node, const char* name) {
-  return node.name_size() == std::strlen(name) && std::memcmp(node.name(), name, node.name_size()) == 0;
-}
-
-// Whether a Property's (last) "category" is "payload", case ignored.
-bool isPayload(const rapidxml::xml_node<char>& property, const Reading& reading) {
-  std::string category;
-  for (const auto* attribute = property.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
-    if (named(*attribute, XmlVocabulary::category)) category = valueOf(*attribute, reading);
-  }
-  return equals(category, XmlVocabulary::payload, true);
-}
-
-// The attributes in document order, a repeated name keeping its last value; with payload set, a
-// "value" that the text holds as it is stays there and goes into the reading's payloads.
-void readAttributes(const rapidxml::xml_node<char>& node, xml::XmlElement& element, const Reading& reading,
-                    bool payload) {
-  auto& attributes = element.attributes;
-  std::optional<std::string_view> inPlace;
-  for (const auto* attribute = node.first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
-    if (payload && named(*attribute, XmlVocabulary::value)) {
-      inPlace.reset();
-      if (!(reading.references && holdsReference(attribute->value(), attribute->value_size()))) {
-        inPlace.emplace(attribute->value(), attribute->value_size());
-        attributes.erase(XmlVocabulary::value);
-        continue;
-      }
-    }
-    // Writers put the names in order, so the end is the place to insert.
-    std::string value = valueOf(*attribute, reading);
-    const std::size_t held = attributes.size();
-    const auto placed = attributes.try_emplace(attributes.end(), std::string(attribute->name(), attribute->name_size()),
-                                               std::move(value));
-    if (attributes.size() == held) placed->second = std::move(value);  // try_emplace left it alone
-  }
-  if (!payload) return;
-  const auto copied = attributes.find(XmlVocabulary::value);
-  if (inPlace) {
-    (*reading.payloads)[&element] = *inPlace;
-  } else if (copied != attributes.end()) {
-    (*reading.payloads)[&element] = copied->second;
-  }
-}
-
-// The element for one parsed element node, as createElement makes it from the property tree of
-// the same node: the attributes, then the element children of the container kinds. Text, sections
-// and comments inside are no elements. Containers are built down to `levels` levels, this one the
-// first, each with its Properties. A child the element does not keep is not built, so no payload
-// of it is left in the reading's payloads.
-std::unique_ptr<xml::XmlElement> elementOf(const rapidxml::xml_node<char>& node, std::size_t levels,
-                                           const Reading& reading) {
-  const std::string name(node.name(), node.name_size());
-  std::unique_ptr<xml::XmlElement> element = newElement(name);
-  if (!element) return nullptr;
-  const bool property = name == xml::XmlProperty::elementName;
-  readAttributes(node, *element, reading, property && reading.payloads != nullptr && isPayload(node, reading));
-  if (property) return element;
-  for (const auto* child = node.first_node(); child != nullptr; child = child->next_sibling()) {
-    if (child->type() != rapidxml::node_element) continue;
-    const bool childProperty = named(*child, xml::XmlProperty::elementName);
-    if ((!childProperty && levels <= 1) || !keeps(*element, std::string_view(child->name(), child->name_size()))) {
-      continue;
-    }
-    if (auto childElement = elementOf(*child, childProperty ? 1 : levels - 1, reading)) {
-      addChild(*element, std::move(childElement));
-    }
-  }
-  return element;
-}
-
-// The element tree that read() builds from the text, unless the text nests too deeply; a text
-// refused either way is logged as the log's readers expect it of toXml.
+// What read() builds from the text (a tree, or a document that holds one), unless the text nests
+// too deeply; a text refused either way is logged as the log's readers expect it of toXml.
 template <class Read>
-std::unique_ptr<xml::XmlElement> readDocument(const std::string& text, Read read) {
+auto readDocument(const std::string& text, Read read) -> decltype(read()) {
   try {
     if (NestingScan(text.c_str(), text.size()).deepest() > deepestNesting) throw std::length_error("nested too deeply");
     return read();
@@ -539,40 +290,22 @@ std::unique_ptr<xml::XmlElement> readDocument(const std::string& text, Read read
   }
 }
 
-// The root of the document read in place (see inPlaceFlags), built down to levels; the text is
-// read up to its first zero byte, as the property tree's reader reads it.
-std::unique_ptr<xml::XmlElement> readInPlace(const std::string& text, std::size_t levels, PayloadTexts* payloads) {
-  return readDocument(text, [&]() -> std::unique_ptr<xml::XmlElement> {
-    rapidxml::xml_document<char> document;
-    char* begin = const_cast<char*>(text.c_str());  // the flags keep the parser from writing
-    inPlaceEnd = begin + std::strlen(begin);
-    document.parse<inPlaceFlags>(begin);
-    const Reading reading{text.find('&') != std::string::npos, payloads};
-    if (reading.references) checkReferences(document);
-    // The first top-level node that the property tree keeps: an element, or a comment (no root).
-    for (const auto* node = document.first_node(); node != nullptr; node = node->next_sibling()) {
-      if (node->type() == rapidxml::node_element) return elementOf(*node, std::max<std::size_t>(levels, 1), reading);
-      if (node->type() == rapidxml::node_comment) return nullptr;
-    }
-    return nullptr;
-  });
-}
-
 }  // namespace
 
 // The parser is the property tree's own, so both readers accept the same texts; the tree is built
-// from the parsed nodes directly, which saves the property tree's copies and the copy of the text.
+// from the parsed nodes directly (XmlInPlaceReader), which saves the property tree's copies and the
+// copy of the text.
 std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text) {
   return toXml(text, std::numeric_limits<std::size_t>::max());
 }
 
 std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text, std::size_t depth) {
-  return readInPlace(text, depth, nullptr);
+  return readDocument(text, [&] { return XmlInPlaceReader::read(text, depth); });
 }
 
-std::unique_ptr<xml::XmlElement> XmlConverter::toXml(const std::string& text, PayloadTexts& payloads) {
-  payloads.clear();
-  return readInPlace(text, std::numeric_limits<std::size_t>::max(), &payloads);
+std::unique_ptr<const XmlInPlaceDocument> XmlConverter::toXmlLeavingPayloads(std::string text) {
+  // The reader takes the text only when it gives a document, so a refused text is still here to log.
+  return readDocument(text, [&] { return XmlInPlaceReader::readLeavingPayloads(std::move(text)); });
 }
 
 std::unique_ptr<xml::XmlElement> XmlConverter::toXmlThroughPropertyTree(const std::string& text) {
@@ -588,12 +321,14 @@ std::unique_ptr<xml::XmlElement> XmlConverter::toXmlThroughPropertyTree(const st
 
 std::unique_ptr<xml::XmlElement> XmlConverter::createElement(const boost::property_tree::ptree& node,
                                                              const std::string& name) {
-  std::unique_ptr<xml::XmlElement> element = newElement(name);
+  std::unique_ptr<xml::XmlElement> element = xml::newElementOfKind(name);
   if (!element) return nullptr;
   element->importAttributes(node);
   if (name == xml::XmlProperty::elementName) return element;
   for (const auto& [childName, child] : node) {
-    if (auto childElement = createElement(child, childName)) addChild(*element, std::move(childElement));
+    const xml::AdoptChild adopt = xml::childAdopter(*element, childName);
+    if (adopt == nullptr) continue;
+    if (auto childElement = createElement(child, childName)) adopt(*element, std::move(childElement));
   }
   return element;
 }

@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -14,6 +13,7 @@
 #include "vesk/core/Payload.h"
 #include "vesk/core/Status.h"
 #include "vesk/core/XmlElement.h"
+#include "vesk/core/XmlInPlaceReader.h"
 #include "vesk/core/XmlList.h"
 #include "vesk/core/XmlObject.h"
 #include "vesk/core/XmlProperty.h"
@@ -79,9 +79,6 @@ constexpr char DriveLetter[] = "DriveLetter";
 constexpr char Generic[] = "Generic";
 }  // namespace XmlVocabulary
 
-// Where the "value" of each payload Property of a read document lies, by Property.
-using PayloadTexts = std::map<const xml::XmlElement*, std::string_view>;
-
 // Conversions between XML text, element trees and the kit's values.
 class XmlConverter {
  public:
@@ -94,11 +91,11 @@ class XmlConverter {
   // depth levels (the root is 1, and so is 0), each with its Properties. The whole text is parsed,
   // so it is refused as the full reading refuses it.
   static std::unique_ptr<xml::XmlElement> toXml(const std::string& text, std::size_t depth);
-  // The whole reading, except that the "value" of a Property of category "payload" (case ignored)
-  // stays where it lies in the text instead of being copied into the tree: payloads holds a view of
-  // each, valid while the text lives unchanged; a value that the text spells with references is
-  // copied as usual, and its view is of the tree's copy.
-  static std::unique_ptr<xml::XmlElement> toXml(const std::string& text, PayloadTexts& payloads);
+  // The whole reading of a text that the document takes over, except that the "value" of a
+  // Property of category "payload" (case ignored) stays where it lies in the text instead of being
+  // copied into the tree (XmlInPlaceReader::readLeavingPayloads). Null where toXml gives null, and
+  // a refused text is logged alike.
+  static std::unique_ptr<const XmlInPlaceDocument> toXmlLeavingPayloads(std::string text);
   // The same reading through a property tree, as the kit read before: the reference that toXml
   // must equal, tree for tree and refusal for refusal (checked by a fuzz target).
   static std::unique_ptr<xml::XmlElement> toXmlThroughPropertyTree(const std::string& text);

@@ -150,6 +150,10 @@ TEST_F(XmlReader, TextsThatDoNotParseAreLogged) {
     EXPECT_EQ(XmlConverter::toXml(text), nullptr) << text.substr(0, 40);
     const bool logged = withoutTimes(log()) == failureRecords(text);  // the texts are too long to print
     EXPECT_TRUE(logged) << text.substr(0, 40) << "\n" << log().substr(0, 300);
+    clearMemoryLog();
+    EXPECT_EQ(XmlConverter::toXmlLeavingPayloads(text), nullptr) << text.substr(0, 40);
+    // The whole text, which the reading did not take.
+    EXPECT_TRUE(withoutTimes(log()) == failureRecords(text)) << text.substr(0, 40) << "\n" << log().substr(0, 300);
   }
 }
 
@@ -249,49 +253,6 @@ TEST_F(XmlReader, ReadsAsThePropertyTreeReadingDid) {
       EXPECT_EQ(toXmlString(*tree), toXmlString(*reference)) << text;
     }
   }
-}
-
-TEST_F(XmlReader, ReadsTheTextInPlace) {
-  const std::string text = "\xEF\xBB\xBF" + declaration +
-                           "<Object a=\"&amp;&#65;\">\n  some  text &lt; <![CDATA[x]]><!-- c -->"
-                           "<Property name=\"p\" value='v'/></Object>";
-  const std::string before = text;
-  ASSERT_NE(XmlConverter::toXml(text), nullptr);
-  EXPECT_EQ(text, before);
-}
-
-// Payload values stay in the text; the tree is the whole reading's without them.
-TEST_F(XmlReader, LeavesPayloadValuesInTheText) {
-  const std::string text =
-      "<Object><Property category=\"payload\" name=\"plain\" value=\"0A1B\"/>"
-      "<Object><Property category=\"PayLoad\" value=\"first\" value='last'/></Object>"
-      "<Property name=\"spelt\" value=\"4&#x31;\" category=\"payload\"/>"
-      "<Property category=\"payload\" name=\"none\"/>"
-      "<Property category=\"attribute\" name=\"kept\" value=\"0C\"/>"
-      "<List><Property category=\"payload\" value=\"DD\"/><Object/></List></Object>";
-  PayloadTexts payloads;
-  const auto read = XmlConverter::toXml(text, payloads);
-  ASSERT_NE(read, nullptr);
-  const auto& root = dynamic_cast<const XmlObject&>(*read);
-  ASSERT_EQ(root.properties.size(), 4u);
-  const auto* plain = root.properties[0].get();
-  const auto* repeated = root.objects.front()->properties.front().get();
-  const auto* spelt = root.properties[1].get();
-  EXPECT_EQ(payloads.size(), 3u) << "one per payload Property with a value that the tree keeps";
-  EXPECT_EQ(payloads.at(plain), "0A1B");
-  EXPECT_EQ(payloads.at(plain).data(), text.data() + text.find("0A1B")) << "a view of the text";
-  EXPECT_EQ(payloads.at(repeated), "last");
-  EXPECT_EQ(payloads.at(spelt), "41");
-  EXPECT_EQ(payloads.at(spelt).data(), spelt->getAttribute("value").data()) << "the tree's expanded copy";
-  EXPECT_FALSE(plain->attributes.count("value"));
-  EXPECT_FALSE(repeated->attributes.count("value"));
-  EXPECT_EQ(root.properties[3]->getAttribute("value"), "0C");
-
-  auto restored = read->clone();
-  auto& object = dynamic_cast<XmlObject&>(*restored);
-  object.properties[0]->setAttribute("value", std::string(payloads.at(plain)));
-  object.objects.front()->properties.front()->setAttribute("value", std::string(payloads.at(repeated)));
-  EXPECT_EQ(toXmlString(*restored), toXmlString(*XmlConverter::toXml(text)));
 }
 
 }  // namespace
