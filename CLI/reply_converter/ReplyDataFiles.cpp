@@ -70,14 +70,24 @@ std::string fileStem(std::string name) {
   return name;
 }
 
+// The default names given in one run, and for each name that came again the last counter given
+// to it, so that each next one continues from there instead of trying every earlier counter.
+struct GivenNames {
+  std::set<std::string> taken;
+  std::map<std::string, unsigned> lastCounter;
+};
+
 // "" while the default name is still free in this run, else "-1", "-2"... before the extension,
 // the first that is: no data object's file replaces another's (two drives may report one serial
 // number, and "a/b" and "a_b" make one name). The name is taken.
-std::string freeNameSuffix(const std::string& stem, const char* extension, std::set<std::string>& taken) {
+std::string freeNameSuffix(const std::string& stem, const char* extension, GivenNames& given) {
+  const std::string name = stem + extension;
+  if (given.taken.insert(name).second) return std::string();
+  unsigned& counter = given.lastCounter[name];
   std::string suffix;
-  for (unsigned counter = 1; !taken.insert(stem + suffix + extension).second; ++counter) {
-    suffix = counterSeparator + std::to_string(counter);
-  }
+  do {
+    suffix = counterSeparator + std::to_string(++counter);
+  } while (!given.taken.insert(stem + suffix + extension).second);
   return suffix;
 }
 
@@ -165,14 +175,14 @@ std::unique_ptr<ObjectResult> writeDataFiles(const std::string& replyText, std::
     return failedResult(oneDestinationCode, "The reply holds " + std::to_string(output->objects.size()) +
                                                 " data objects; -destination names one file, so nothing was written.");
   }
-  std::set<std::string> taken;
+  GivenNames given;
   for (const auto& data : output->objects) {
     std::optional<Outcome> outcome = failedStatus(*data);
     if (!outcome) {
       std::string suffix;  // in the key too, so that each key names its own file
       if (!destinationGiven) {
         const std::string stem = fileStem(baseName(*data));
-        suffix = freeNameSuffix(stem, extension, taken);
+        suffix = freeNameSuffix(stem, extension, given);
         destination = stem + suffix + extension;
       }
       outcome = write(*data, payloads, destination);
