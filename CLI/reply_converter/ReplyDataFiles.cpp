@@ -126,7 +126,7 @@ const XmlProperty* payloadProperty(const XmlObject& data) {
 }
 
 // Two hexadecimal digits per byte and nothing else, decoded from the text where it lies; any other
-// text gives no bytes at all. Without memory for the bytes, the Payload is empty.
+// text gives no bytes at all. Without memory for the bytes, the Payload has no data.
 std::optional<vesk::core::Payload> decodePayload(std::string_view text) {
   if (text.size() % 2 != 0 || text.size() / 2 > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   vesk::core::Payload bytes(static_cast<std::uint32_t>(text.size() / 2));
@@ -144,10 +144,14 @@ std::string_view payloadText(const XmlProperty& payload, const vesk::core::Paylo
 Outcome writePayload(const XmlObject& data, const vesk::core::PayloadTexts& payloads, const std::string& path) {
   const XmlProperty* payload = payloadProperty(data);
   if (payload == nullptr) return errorOutcome(baseName(data), missingPayloadCode, "No Payload data found");
-  const auto bytes = decodePayload(payloadText(*payload, payloads));
+  const std::string_view text = payloadText(*payload, payloads);
+  const auto bytes = decodePayload(text);
   if (!bytes) return notWrittenOutcome(data, path, "the payload is not whole bytes of hexadecimal digits");
   // No bytes are no data file: an existing one stays as it was.
-  if (bytes->getSize() == 0) return notWrittenOutcome(data, path, "the payload holds no bytes");
+  if (text.empty()) return notWrittenOutcome(data, path, "the payload holds no bytes");
+  if (bytes->getData() == nullptr) {
+    return notWrittenOutcome(data, path, "not enough memory for " + std::to_string(text.size() / 2) + " bytes");
+  }
   return writtenOutcome(data, path, vesk::core::File::writeSafely(path, *bytes));
 }
 
