@@ -46,7 +46,9 @@ class File {
   // file in the same directory (a TemporaryFile), which then replaces the old one in one rename,
   // so readers see the old file or the complete new one. Only a missing path or a regular file is
   // replaced; a file of the running user lends the new one its permission bits (never set-id or
-  // sticky bits), any other gets the umask's mode. Success, or why not (category 1 with the error
+  // sticky bits), any other gets the umask's mode, and the new file gets that mode only once it is
+  // whole, just before the rename: until then it is the owner's alone, so no reader its final mode
+  // would refuse can open it meanwhile. Success, or why not (category 1 with the error
   // number, its message a reason in lower case: "the path is a symbolic link", "the path is a
   // folder", "the path is not a regular file", "no such folder", or the system's text), leaving
   // no temporary file.
