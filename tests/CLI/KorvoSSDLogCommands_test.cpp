@@ -552,6 +552,36 @@ TEST_F(LogCommand, ParsingASavedPersistentEventLog) {
             "Error: Could not parse Persistent Event Log, log may be corrupted.\n");
 }
 
+// One typo must not cost the only copy of a log: a destination that is the source file, however
+// it is spelled, is refused before anything is sent or written.
+TEST_F(LogCommand, AParseNeverWritesOverItsSource) {
+  const std::string saved = text(simulator::persistentEventLog(defaultDrive(1), 3));
+  writeWork("pel.bin", saved);
+  fs::create_symlink("pel.bin", workFile("link.bin"));
+  fs::create_hard_link(workFile("pel.bin"), workFile("hard.bin"));
+  const struct {
+    std::string source;
+    std::string destination;
+  } cases[] = {{"pel.bin", "pel.bin"},         {"pel.bin", "./pel.bin"}, {"pel.bin", "../work/pel.bin"},
+               {"pel.bin", workFile("pel.bin")}, {"pel.bin", "link.bin"},  {"link.bin", "pel.bin"},
+               {"pel.bin", "hard.bin"}};
+  const std::vector<std::string> before = workEntries();
+  for (const auto& c : cases) {
+    const ProgramRun refused =
+        run({"show", "-source", c.source, "-destination", c.destination, "-persistenteventlog"});
+    EXPECT_EQ(refused.status, 8) << c.destination;
+    EXPECT_EQ(refused.out, "Error: -destination " + c.destination + " names the file given by -source " + c.source +
+                               ", so nothing was written.\n");
+    EXPECT_TRUE(requests().empty()) << c.destination;
+    EXPECT_EQ(readWork("pel.bin"), saved) << c.destination;
+    EXPECT_EQ(workEntries(), before) << c.destination;
+    EXPECT_TRUE(fs::is_symlink(workFile("link.bin")));
+  }
+  // Another file is written as before.
+  EXPECT_EQ(run("show -source pel.bin -destination pel.txt -persistenteventlog").status, 0);
+  EXPECT_EQ(readWork("pel.bin"), saved);
+}
+
 TEST_F(LogCommand, AParseTakesADriveOrAFileNotBoth) {
   const struct {
     const char* line;
@@ -662,6 +692,13 @@ TEST_F(LogCommand, NlogParsingPrintsIntoItsDestination) {
   EXPECT_EQ(failed.code, 3);
   EXPECT_EQ(failed.text, "Error: Invalid Nlog Header.");
   EXPECT_EQ(entryLines(readWork("parsed.txt")), 16u);  // the earlier file stays
+
+  const HandlerRun overSource = runHandler(101, parsed({}, {{"-source", "nlog.bin"}, {"-destination", "./nlog.bin"}}));
+  EXPECT_EQ(overSource.code, 8);
+  EXPECT_EQ(overSource.text, "Error: -destination ./nlog.bin names the file given by -source nlog.bin, so nothing was "
+                             "written.");
+  EXPECT_TRUE(requests().empty());
+  EXPECT_EQ(readWork("nlog.bin"), text(simulator::nlog(defaultDrive(1))));
 
   const HandlerRun badAssert = runHandler(101, parsed({{"-korvossd", "0"}}, {}, {{"Assert", "yes"}}));
   EXPECT_EQ(badAssert.text, "Error: Must specify true|false for the given property: Assert");

@@ -206,6 +206,13 @@ bool File::isSymlink(const std::string& path) {
   return status.type() == fs::symlink_file || status.type() == fs::status_error;
 }
 
+bool File::isSameFile(const std::string& first, const std::string& second) {
+  struct stat one {};
+  struct stat other {};
+  return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
 Status File::writeSafely(const std::string& path, const std::string& content) {
   return writeBytesSafely(path, content.data(), content.size());
 }

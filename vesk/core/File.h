@@ -42,6 +42,10 @@ class File {
   // a path. Never throws.
   static bool isSymlink(const std::string& path);
 
+  // True when both paths name one existing file, however each is spelled: another relative form,
+  // a symbolic link (followed), a hard link. Never throws.
+  static bool isSameFile(const std::string& first, const std::string& second);
+
   // Writes content to path without following a symbolic link there: the content goes to a new
   // file in the same directory (a TemporaryFile), which then replaces the old one in one rename,
   // so readers see the old file or the complete new one. Only a missing path or a regular file is

@@ -138,6 +138,28 @@ TEST_F(FileTest, PathTests) {
   EXPECT_FALSE(File::isSymlink(""));
 }
 
+TEST_F(FileTest, SameFileHoweverItIsSpelled) {
+  writeFile(path("other"), "content");
+  fs::create_hard_link(path("file"), path("hardLink"));
+  const struct {
+    std::string first;
+    std::string second;
+    bool same;
+  } cases[] = {
+      {path("file"), path("file"), true},
+      {path("file"), path("dir/../file"), true},
+      {path("file"), path("linkToFile"), true},
+      {path("hardLink"), path("file"), true},
+      {path("dir"), path("linkToDir"), true},
+      {path("file"), path("other"), false},  // the same content is another file
+      {path("file"), path("missing"), false},
+      {path("missing"), path("missing"), false},
+      {path("dangling"), path("dangling"), false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(File::isSameFile(c.first, c.second), c.same) << c.first << " " << c.second;
+}
+
 TEST_F(FileTest, SizeOfRegularFilesOnly) {
   for (const PathCase& c : {PathCase{"file", true}, {"linkToFile", true}, {"empty", true}, {"dir", false},
                             {"missing", false}, {"dangling", false}}) {
