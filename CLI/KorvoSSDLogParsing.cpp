@@ -49,6 +49,17 @@ Result selectSource(const ParsedCommand& command, ParseSource& source) {
   return nullptr;
 }
 
+// A destination that is the source file, however it is spelled (another relative form, a link, a
+// hard link), would replace the saved log by its own rendering, its only copy perhaps: refused
+// before anything is sent.
+Result checkDestinationIsNotSource(const ParseSource& source, const std::string& destination) {
+  if (source.file.empty() || destination.empty() || !vesk::core::File::isSameFile(source.file, destination)) {
+    return nullptr;
+  }
+  return makeErrorResult(refusal::invalidValue, "-destination " + destination + " names the file given by -source " +
+                                                    source.file + ", so nothing was written.");
+}
+
 // A drive's log is read afresh; a file goes by its path, as typed, in the property of the parse.
 std::unique_ptr<XmlObject> buildParseRequest(const std::string& featureName, ParseSource& source,
                                              const Attribute& fileProperty) {
@@ -138,6 +149,7 @@ Result KorvoSSDFeature::parsePersistentEventLog(const ParsedCommand& command) co
   ParseSource source;
   if (Result error = selectSource(command, source)) return error;
   std::string destination = command.getOptionValue(framework::DESTINATION_OPTION.name);
+  if (Result error = checkDestinationIsNotSource(source, destination)) return error;
   const std::unique_ptr<XmlObject> request = buildParseRequest(requestFeatures::PersistentEventLogParse, source,
                                                                vesk::core::attributes::PELFilePath());
   std::string reply;
@@ -172,6 +184,7 @@ Result KorvoSSDFeature::parseNlog(const std::string&, const ParsedCommand& comma
   ParseSource source;
   if (Result error = selectSource(command, source)) return error;
   const std::string destination = command.getOptionValue(framework::DESTINATION_OPTION.name);
+  if (Result error = checkDestinationIsNotSource(source, destination)) return error;
   const Attribute assertDefinition = vesk::core::attributes::Assert();
   bool assertGiven = false;
   const std::string assertValue = command.getPropertyValue(assertDefinition.getName(), &assertGiven);

@@ -4,6 +4,7 @@
 // exactly the bytes of a payload of the reply: the one it names, when no other data object
 // names the same file.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -126,8 +127,17 @@ Payloads payloadsOf(const std::string& text, const std::string& destination) {
 
 constexpr std::size_t maximumName = 255;
 
+// Whether the file's name may be a counted one ("<stem>-<n>.bin") that a data object of a repeated
+// name took: the data object whose own name it is then moves on to a counted name of its own.
+bool mayBeCounted(const std::string& file, const Payloads& payloads) {
+  return std::any_of(payloads.namings.begin(), payloads.namings.end(), [&file](const auto& naming) {
+    const std::string counted = naming.first.substr(0, naming.first.size() - 4) + "-";  // without ".bin"
+    return naming.second > 1 && file.compare(0, counted.size(), counted) == 0;
+  });
+}
+
 // Every regular file in the work folder holds the bytes of some payload, and the file of a
-// payload that no other data object names holds exactly its bytes.
+// payload that no other data object names, nor may take by its counter, holds exactly its bytes.
 void checkPayloadFiles(const fs::path& work, const Payloads& payloads) {
   for (fs::directory_iterator it(work), end; it != end; ++it) {
     if (fs::symlink_status(it->path()).type() != fs::regular_file) continue;
@@ -135,7 +145,8 @@ void checkPayloadFiles(const fs::path& work, const Payloads& payloads) {
   }
   for (const auto& [file, bytes] : payloads.byFile) {
     // No bytes are no file; a name too long for the file system cannot be written.
-    if (bytes.empty() || payloads.namings.at(file) != 1 || file == "nlog_SN1.bin" || file.size() > maximumName) {
+    if (bytes.empty() || payloads.namings.at(file) != 1 || mayBeCounted(file, payloads) || file == "nlog_SN1.bin" ||
+        file.size() > maximumName) {
       continue;
     }
     check(vesk::core::File::readText((work / file).string()) == bytes);

@@ -54,7 +54,8 @@ class ReplyConverter {
   // 3, and no file. The result's code is the first non-zero code among the data objects.
 
   // The payload property's hexadecimal text as bytes (".bin"); a payload that is not whole bytes
-  // of hexadecimal digits is refused (5) before any file is touched, a missing one is code 2. A
+  // of hexadecimal digits, or whose bytes find no memory, is refused (5) with that reason before any
+  // file is touched, a missing one is code 2. A
   // destination takes a reply of exactly one data object (otherwise nothing is written, code 8),
   // and a reply without data objects writes nothing and says so (5).
   static std::unique_ptr<framework::ObjectResult> writePayloadData(const std::vector<std::string>& hiddenProperties,

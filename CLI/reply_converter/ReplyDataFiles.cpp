@@ -71,14 +71,24 @@ std::string fileStem(std::string name) {
   return name;
 }
 
+// The default names given in one run, and for each name that came again the last counter given
+// to it, so that each next one continues from there instead of trying every earlier counter.
+struct GivenNames {
+  std::set<std::string> taken;
+  std::map<std::string, unsigned> lastCounter;
+};
+
 // "" while the default name is still free in this run, else "-1", "-2"... before the extension,
 // the first that is: no data object's file replaces another's (two drives may report one serial
 // number, and "a/b" and "a_b" make one name). The name is taken.
-std::string freeNameSuffix(const std::string& stem, const char* extension, std::set<std::string>& taken) {
+std::string freeNameSuffix(const std::string& stem, const char* extension, GivenNames& given) {
+  const std::string name = stem + extension;
+  if (given.taken.insert(name).second) return std::string();
+  unsigned& counter = given.lastCounter[name];
   std::string suffix;
-  for (unsigned counter = 1; !taken.insert(stem + suffix + extension).second; ++counter) {
-    suffix = counterSeparator + std::to_string(counter);
-  }
+  do {
+    suffix = counterSeparator + std::to_string(++counter);
+  } while (!given.taken.insert(stem + suffix + extension).second);
   return suffix;
 }
 
@@ -117,7 +127,7 @@ const XmlProperty* payloadProperty(const XmlObject& data) {
 }
 
 // Two hexadecimal digits per byte and nothing else, decoded from the text where it lies; any other
-// text gives no bytes at all. Without memory for the bytes, the Payload is empty.
+// text gives no bytes at all. Without memory for the bytes, the Payload has no data.
 std::optional<vesk::core::Payload> decodePayload(std::string_view text) {
   if (text.size() % 2 != 0 || text.size() / 2 > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   vesk::core::Payload bytes(static_cast<std::uint32_t>(text.size() / 2));
@@ -130,10 +140,14 @@ Outcome writePayload(const XmlObject& data, const vesk::core::XmlInPlaceDocument
   const XmlProperty* payload = payloadProperty(data);
   if (payload == nullptr) return errorOutcome(baseName(data), missingPayloadCode, "No Payload data found");
   // A Property without a value holds no bytes.
-  const auto bytes = decodePayload(reply.value(*payload).value_or(std::string_view()));
+  const std::string_view text = reply.value(*payload).value_or(std::string_view());
+  const auto bytes = decodePayload(text);
   if (!bytes) return notWrittenOutcome(data, path, "the payload is not whole bytes of hexadecimal digits");
   // No bytes are no data file: an existing one stays as it was.
-  if (bytes->getSize() == 0) return notWrittenOutcome(data, path, "the payload holds no bytes");
+  if (text.empty()) return notWrittenOutcome(data, path, "the payload holds no bytes");
+  if (bytes->getData() == nullptr) {
+    return notWrittenOutcome(data, path, "not enough memory for " + std::to_string(text.size() / 2) + " bytes");
+  }
   return writtenOutcome(data, path, vesk::core::File::writeSafely(path, *bytes));
 }
 
@@ -159,14 +173,14 @@ std::unique_ptr<ObjectResult> writeDataFiles(std::string replyText, std::string&
     return failedResult(oneDestinationCode, "The reply holds " + std::to_string(output->objects.size()) +
                                                 " data objects; -destination names one file, so nothing was written.");
   }
-  std::set<std::string> taken;
+  GivenNames given;
   for (const auto& data : output->objects) {
     std::optional<Outcome> outcome = failedStatus(*data);
     if (!outcome) {
       std::string suffix;  // in the key too, so that each key names its own file
       if (!destinationGiven) {
         const std::string stem = fileStem(baseName(*data));
-        suffix = freeNameSuffix(stem, extension, taken);
+        suffix = freeNameSuffix(stem, extension, given);
         destination = stem + suffix + extension;
       }
       outcome = write(*data, *reply, destination);

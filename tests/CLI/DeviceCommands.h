@@ -132,6 +132,11 @@ class DeviceCommandTest : public ::testing::Test {
 
   ProgramRun run(const std::vector<std::string>& words, const std::string& input = "") {
     boost::filesystem::remove(requestLog());
+    return runProgram(QUILLON_PROGRAM, words, runOptions(input));
+  }
+
+  // How run starts the program, for a test that starts and waits for it itself.
+  ProgramOptions runOptions(const std::string& input = "") const {
     ProgramOptions options;
     options.programName = "quillon";
     options.workingDirectory = workFolder();
@@ -140,7 +145,7 @@ class DeviceCommandTest : public ::testing::Test {
                            {"QUILLON_SIM_REQUEST_LOG", requestLog()},
                            {"QUILLON_SIM_CALL_LOG", folder.file("calls.log")}};
     if (!scenarioPath.empty()) options.environment.emplace_back("QUILLON_SIM_SCENARIO", scenarioPath);
-    return runProgram(QUILLON_PROGRAM, words, options);
+    return options;
   }
 
   // The requests of the last run, one text each.

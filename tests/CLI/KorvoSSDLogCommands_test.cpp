@@ -1,12 +1,18 @@
 // The log dumps and the log parsing.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <optional>
+#include <regex>
 
 #include "CLI/DeviceCommands.h"
 #include "CLI/KorvoSSDCommandRows.h"
@@ -15,6 +21,7 @@
 #include "simulator/GeneratedPayload.h"
 #include "simulator/LogImages.h"
 #include "support/ChildProcess.h"
+#include "support/OpenHold.h"
 
 namespace quillon::test {
 namespace {
@@ -266,6 +273,105 @@ TEST_F(LogCommand, ALargePayloadReachesItsFileWhole) {
   EXPECT_EQ(readWork("nlog_A&B.bin"), "A");
 }
 
+// The files of a dump whose reply holds one data object, "nlog_large.bin", of a generated payload.
+class LargeDump : public LogCommand {
+ protected:
+  static constexpr std::uint32_t payloadSize = 4 << 20;
+  static constexpr char target[] = "nlog_large.bin";
+
+  void SetUp() override {
+    LogCommand::SetUp();
+    if (IsSkipped()) return;
+    useScenario(R"({"features": {"Nlog": {"dropOwnOutput": true, "dataObjects": [{"name": "nlog", "key": "large",
+                    "payloadSize": )" + std::to_string(payloadSize) + R"(, "payloadSeed": 5}]}}})");
+  }
+
+  static std::string payload() { return text(simulator::generatedBytes({payloadSize, 5})); }
+
+  // Starts the dump with the options and calls seen while its temporary file's open is held; the
+  // hold ends before the run does. False when no such open came.
+  bool dumpHeld(const ProgramOptions& options, const std::function<void(const HeldOpen&)>& seen, ProgramRun& ended) {
+    std::optional<OpenHold> hold(std::in_place, workFolder());
+    if (!hold->isUsable()) {
+      ADD_FAILURE() << "the kernel holds no opens for this test (fanotify needs CAP_SYS_ADMIN)";
+      return false;
+    }
+    StartedProgram program(QUILLON_PROGRAM, words("dump -korvossd 0 -nlog"), options);
+    const bool held = hold->holdNext([](const std::string& name) { return name != target; }, seen,
+                                     std::chrono::seconds(120));
+    hold.reset();
+    ended = program.wait();
+    return held;
+  }
+};
+
+// A reader whom the final mode refuses never opens the file meanwhile: it is the owner's alone
+// until it is whole, and its name says which file it will become.
+TEST_F(LargeDump, TheTemporaryFileIsTheOwnersAloneUntilItIsWhole) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const struct {
+    std::optional<mode_t> before;  // none: no file yet
+    mode_t after;
+  } cases[] = {{0600, 0600}, {0644, 0644}, {std::nullopt, 0666 & ~mask}};
+  for (const auto& c : cases) {
+    fs::remove(workFile(target));
+    if (c.before) {
+      writeWork(target, "old");
+      ASSERT_EQ(::chmod(workFile(target).c_str(), *c.before), 0);
+    }
+    HeldOpen seen{};
+    ProgramRun ended;
+    ASSERT_TRUE(dumpHeld(runOptions(), [&](const HeldOpen& held) { seen = held; }, ended));
+    const std::string shown = c.before ? std::to_string(*c.before) : "none";
+    EXPECT_EQ(seen.mode, 0600U) << "before " << shown;
+    EXPECT_TRUE(std::regex_match(seen.name, std::regex("\\.nlog_large\\.bin\\.[0-9a-f]{12}\\.tmp"))) << seen.name;
+    EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
+    EXPECT_EQ(ended.out, "\nnlog_large : Successfully written nlog data to nlog_large.bin\n\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(workFile(target).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.after) << "before " << shown;
+    EXPECT_EQ(readWork(target), payload());
+    EXPECT_EQ(workEntries(), std::vector<std::string>{target});
+  }
+}
+
+// A dropped ssh session, a quit, the user signals and an alarm arrive while the file is written:
+// the temporary file goes, the old file stays, and the run ends by the signal as it would have.
+TEST_F(LargeDump, ASignalDuringTheWriteLeavesNoTemporaryFile) {
+  ProgramOptions options = runOptions();
+  options.limits = {{RLIMIT_CORE, 0}};  // SIGQUIT would leave one
+  for (const int number : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    writeWork(target, "old");
+    ProgramRun ended;
+    ASSERT_TRUE(dumpHeld(options, [&](const HeldOpen& held) { ::kill(held.process, number); }, ended)) << number;
+    EXPECT_EQ(ended.signal, number) << ended.status << ended.out << ended.err;
+    EXPECT_EQ(ended.err, "") << number;
+    EXPECT_EQ(readWork(target), "old") << number;
+    EXPECT_EQ(workEntries(), std::vector<std::string>{target}) << number;
+  }
+
+  // Ignored when the run started, as nohup leaves it, a hang-up stays ignored and the dump goes on.
+  options.ignoredSignals = {SIGHUP};
+  ProgramRun ended;
+  ASSERT_TRUE(dumpHeld(options, [&](const HeldOpen& held) { ::kill(held.process, SIGHUP); }, ended));
+  EXPECT_EQ(ended.status, 0) << ended.signal << ended.out << ended.err;
+  EXPECT_TRUE(endedCleanly(ended));
+  EXPECT_EQ(readWork(target), payload());
+  EXPECT_EQ(workEntries(), std::vector<std::string>{target});
+}
+
+TEST_F(LargeDump, AFileOverTheSizeLimitFailsWithItsReason) {
+  writeWork(target, "old");
+  ProgramOptions options = runOptions();
+  options.limits = {{RLIMIT_FSIZE, 1 << 20}};
+  const ProgramRun dumped = runProgram(QUILLON_PROGRAM, words("dump -korvossd 0 -nlog"), options);
+  EXPECT_EQ(dumped.status, 5) << dumped.signal;
+  EXPECT_EQ(dumped.out, "\nnlog_large : Error: Failed to write nlog data to nlog_large.bin: file too large\n\n");
+  EXPECT_EQ(readWork(target), "old");
+  EXPECT_EQ(workEntries(), std::vector<std::string>{target});
+}
+
 TEST_F(LogCommand, ADestinationForSeveralDataObjectsWritesNothing) {
   useScenario(dataObjectsScenario("AssertLog", R"({"name": "assert", "key": "second", "payload": "00"})"));
   writeWork("given.bin", "kept");
@@ -477,6 +583,36 @@ TEST_F(LogCommand, AParsedLogsFileKeepsTheLibrarysLineBreaks) {
   EXPECT_NE(shown.out.find("\n- persistenteventlog two\\x0Alines\\x09and a tab -\n"), std::string::npos) << shown.out;
 }
 
+// One typo must not cost the only copy of a log: a destination that is the source file, however
+// it is spelled, is refused before anything is sent or written.
+TEST_F(LogCommand, AParseNeverWritesOverItsSource) {
+  const std::string saved = text(simulator::persistentEventLog(defaultDrive(1), 3));
+  writeWork("pel.bin", saved);
+  fs::create_symlink("pel.bin", workFile("link.bin"));
+  fs::create_hard_link(workFile("pel.bin"), workFile("hard.bin"));
+  const struct {
+    std::string source;
+    std::string destination;
+  } cases[] = {{"pel.bin", "pel.bin"},         {"pel.bin", "./pel.bin"}, {"pel.bin", "../work/pel.bin"},
+               {"pel.bin", workFile("pel.bin")}, {"pel.bin", "link.bin"},  {"link.bin", "pel.bin"},
+               {"pel.bin", "hard.bin"}};
+  const std::vector<std::string> before = workEntries();
+  for (const auto& c : cases) {
+    const ProgramRun refused =
+        run({"show", "-source", c.source, "-destination", c.destination, "-persistenteventlog"});
+    EXPECT_EQ(refused.status, 8) << c.destination;
+    EXPECT_EQ(refused.out, "Error: -destination " + c.destination + " names the file given by -source " + c.source +
+                               ", so nothing was written.\n");
+    EXPECT_TRUE(requests().empty()) << c.destination;
+    EXPECT_EQ(readWork("pel.bin"), saved) << c.destination;
+    EXPECT_EQ(workEntries(), before) << c.destination;
+    EXPECT_TRUE(fs::is_symlink(workFile("link.bin")));
+  }
+  // Another file is written as before.
+  EXPECT_EQ(run("show -source pel.bin -destination pel.txt -persistenteventlog").status, 0);
+  EXPECT_EQ(readWork("pel.bin"), saved);
+}
+
 TEST_F(LogCommand, AParseTakesADriveOrAFileNotBoth) {
   const struct {
     const char* line;
@@ -587,6 +723,13 @@ TEST_F(LogCommand, NlogParsingPrintsIntoItsDestination) {
   EXPECT_EQ(failed.code, 3);
   EXPECT_EQ(failed.text, "Error: Invalid Nlog Header.");
   EXPECT_EQ(entryLines(readWork("parsed.txt")), 16u);  // the earlier file stays
+
+  const HandlerRun overSource = runHandler(101, parsed({}, {{"-source", "nlog.bin"}, {"-destination", "./nlog.bin"}}));
+  EXPECT_EQ(overSource.code, 8);
+  EXPECT_EQ(overSource.text, "Error: -destination ./nlog.bin names the file given by -source nlog.bin, so nothing was "
+                             "written.");
+  EXPECT_TRUE(requests().empty());
+  EXPECT_EQ(readWork("nlog.bin"), text(simulator::nlog(defaultDrive(1))));
 
   const HandlerRun badAssert = runHandler(101, parsed({{"-korvossd", "0"}}, {}, {{"Assert", "yes"}}));
   EXPECT_EQ(badAssert.text, "Error: Must specify true|false for the given property: Assert");

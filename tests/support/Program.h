@@ -1,12 +1,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -71,6 +73,8 @@ struct ProgramOptions {
   std::string workingDirectory;
   std::string input;                                         // standard input, then its end
   const StartGate* gate = nullptr;                           // the program waits there before it runs
+  std::vector<std::pair<int, rlim_t>> limits;                // resource limits (soft and hard) it starts with
+  std::vector<int> ignoredSignals;                           // ignored when it starts, as nohup leaves SIGHUP
 };
 
 // A program started and not yet waited for, with the files that hold its standard input and
@@ -100,6 +104,13 @@ class StartedProgram {
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) std::_Exit(125);
     if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) std::_Exit(125);
+    for (const auto& [resource, value] : options.limits) {
+      const rlimit limit{value, value};
+      if (setrlimit(resource, &limit) != 0) std::_Exit(125);
+    }
+    for (const int number : options.ignoredSignals) {
+      if (std::signal(number, SIG_IGN) == SIG_ERR) std::_Exit(125);
+    }
     if (options.gate != nullptr) options.gate->passInChild();
     execv(path.c_str(), argv.data());
     std::_Exit(126);

@@ -63,10 +63,27 @@ Status checkReplaceable(const std::string& path, struct stat& existing, bool& re
   return Status();
 }
 
-// The file it replaces lends its permission bits only when it is the running user's own: another
-// user's mode, and any set-id or sticky bit, would not fit a file of this user.
-bool keepPermissions(int descriptor, const struct stat& existing) {
-  return existing.st_uid != ::geteuid() || ::fchmod(descriptor, existing.st_mode & 0777) == 0;
+// The process's umask, read without changing it (a change would hold for every thread's new
+// files meanwhile); where the system does not tell it, it is set and restored at once.
+mode_t currentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string label;
+  while (status >> label) {
+    mode_t mask = 0;
+    if (label == "Umask:" && status >> std::oct >> mask) return mask & 0777;
+    status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  const mode_t mask = ::umask(0077);
+  ::umask(mask);
+  return mask;
+}
+
+// The mode the new file gets once it is whole. The file it replaces lends its permission bits
+// only when it is the running user's own: another user's mode, and any set-id or sticky bit,
+// would not fit a file of this user; otherwise the umask decides, as for any new file.
+mode_t finalMode(const struct stat& existing, bool replacing) {
+  if (replacing && existing.st_uid == ::geteuid()) return existing.st_mode & 0777;
+  return 0666 & ~currentUmask();
 }
 
 Status writeBytesSafely(const std::string& path, const char* data, std::size_t size) {
@@ -76,10 +93,12 @@ Status writeBytesSafely(const std::string& path, const char* data, std::size_t s
   if (replaceable != Status()) return replaceable;
 
   const fs::path target(path);
-  TemporaryFile temporary(target.has_parent_path() ? target.parent_path().string() : std::string());
+  TemporaryFile temporary(target.has_parent_path() ? target.parent_path().string() : std::string(),
+                          target.filename().string());
   if (temporary.getStatus() != Status()) return temporary.getStatus();
   const int descriptor = temporary.getDescriptor();
-  if (!writeAll(descriptor, data, size) || (replacing && !keepPermissions(descriptor, existing)) ||
+  // The final mode only once every byte is there: until then no one but the owner can read it.
+  if (!writeAll(descriptor, data, size) || ::fchmod(descriptor, finalMode(existing, replacing)) != 0 ||
       ::fsync(descriptor) != 0) {
     return makeSystemStatusWithReason(errno);
   }
@@ -185,6 +204,13 @@ bool File::isSymlink(const std::string& path) {
   const fs::file_status status = fs::symlink_status(path, error);
   if (status.type() == fs::file_not_found) return false;
   return status.type() == fs::symlink_file || status.type() == fs::status_error;
+}
+
+bool File::isSameFile(const std::string& first, const std::string& second) {
+  struct stat one {};
+  struct stat other {};
+  return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
 }
 
 Status File::writeSafely(const std::string& path, const std::string& content) {

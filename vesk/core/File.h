@@ -42,11 +42,17 @@ class File {
   // a path. Never throws.
   static bool isSymlink(const std::string& path);
 
+  // True when both paths name one existing file, however each is spelled: another relative form,
+  // a symbolic link (followed), a hard link. Never throws.
+  static bool isSameFile(const std::string& first, const std::string& second);
+
   // Writes content to path without following a symbolic link there: the content goes to a new
   // file in the same directory (a TemporaryFile), which then replaces the old one in one rename,
   // so readers see the old file or the complete new one. Only a missing path or a regular file is
   // replaced; a file of the running user lends the new one its permission bits (never set-id or
-  // sticky bits), any other gets the umask's mode. Success, or why not (category 1 with the error
+  // sticky bits), any other gets the umask's mode, and the new file gets that mode only once it is
+  // whole, just before the rename: until then it is the owner's alone, so no reader its final mode
+  // would refuse can open it meanwhile. Success, or why not (category 1 with the error
   // number, its message a reason in lower case: "the path is a symbolic link", "the path is a
   // folder", "the path is not a regular file", "no such folder", or the system's text), leaving
   // no temporary file.

@@ -10,15 +10,19 @@
 
 namespace vesk::core {
 
-// The file's name is short and of one length, so any name that fits the folder has a temporary
-// file beside it. It is removed when this ends without replace(), and also when SIGINT or SIGTERM
+// The file's name is ".<target>.<12 random hexadecimal digits>.tmp", the target's name cut so that
+// any name that fits the folder has a temporary file beside it. It is removed when this ends
+// without replace(), and also when SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2 or SIGALRM
 // arrives while it exists: the handler removes it, then the signal ends the process as it would
-// have without this (a signal that was ignored stays ignored). One exists at a time in the
-// process; a second one waits for the first to end.
+// have without this (a signal that was ignored stays ignored). While it exists SIGXFSZ is ignored
+// unless the process handles it, so that a write past the file size limit fails (EFBIG) instead
+// of ending the process. One exists at a time in the process; a second one waits for the first
+// to end.
 class TemporaryFile {
  public:
-  // Creates the file in the folder ("" for the current one), mode 0666 under the umask.
-  explicit TemporaryFile(const std::string& folder);
+  // Creates the file in the folder ("" for the current one) for the target, a name in that
+  // folder, with mode 0600 whatever the umask: only the owner can read it until it is whole.
+  TemporaryFile(const std::string& folder, const std::string& target);
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;

@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,11 +7,15 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CLI/reply_converter/ReplyConverter.h"
+#include "support/ChildProcess.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 #include "vesk/core/File.h"
 
@@ -138,6 +143,39 @@ TEST_F(ReplyDataFiles, AFailedDataObjectIsReportedAndALaterSuccessDoesNotHideIt)
     EXPECT_FALSE(fs::exists(inWork("nlog_SN1.bin"))) << c.what;
     EXPECT_EQ(read("nlog_SN2.bin"), "B") << c.what;
   }
+}
+
+// The address space the process holds now, in bytes; 0 when it cannot be read.
+std::uint64_t addressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  return statm >> pages ? pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// A payload whose bytes find no memory is refused for that reason, and the file stays as it was.
+TEST_F(ReplyDataFiles, APayloadWithoutMemoryForItsBytesSaysSo) {
+  if (quillon::test::kSanitizedBuild) GTEST_SKIP() << "sanitizers stop on failed allocations";
+  write("nlog_SN1.bin", "kept");
+  constexpr std::uint32_t size = 16 << 20;
+  const std::string text = reply(dataObject("nlog", "SN1", std::string(2 * size, 'A').c_str()));
+  const std::string shown = folder.file("shown.txt");
+  // The reply is in memory before the limit; the limit then leaves less room than the bytes need.
+  testing::internal::CaptureStderr();  // the kit's record of the failed allocation
+  const int exited = quillon::test::runInChild([&] {
+    const std::uint64_t inUse = addressSpaceInUse();
+    const rlimit limit{inUse + size / 2, inUse + size / 2};
+    if (inUse == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 10;
+    std::string destination;
+    const auto result = ReplyConverter::writePayloadData({}, text, destination);
+    const auto found = lines(*result);
+    const std::string outcome = std::to_string(result->getErrorCode()) + " " + (found.empty() ? "" : found.front());
+    return vesk::core::File::writeText(shown, outcome, false) ? 0 : 11;
+  });
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(exited, 0);
+  EXPECT_EQ(vesk::core::File::readText(shown), "5 nlog_SN1=Error: Failed to write nlog data to nlog_SN1.bin: not enough "
+                                               "memory for 16777216 bytes");
+  EXPECT_EQ(read("nlog_SN1.bin"), "kept");
 }
 
 // Two drives may report one serial number, and "/" becomes "_": within one reply no data object's

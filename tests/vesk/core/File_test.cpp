@@ -138,6 +138,28 @@ TEST_F(FileTest, PathTests) {
   EXPECT_FALSE(File::isSymlink(""));
 }
 
+TEST_F(FileTest, SameFileHoweverItIsSpelled) {
+  writeFile(path("other"), "content");
+  fs::create_hard_link(path("file"), path("hardLink"));
+  const struct {
+    std::string first;
+    std::string second;
+    bool same;
+  } cases[] = {
+      {path("file"), path("file"), true},
+      {path("file"), path("dir/../file"), true},
+      {path("file"), path("linkToFile"), true},
+      {path("hardLink"), path("file"), true},
+      {path("dir"), path("linkToDir"), true},
+      {path("file"), path("other"), false},  // the same content is another file
+      {path("file"), path("missing"), false},
+      {path("missing"), path("missing"), false},
+      {path("dangling"), path("dangling"), false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(File::isSameFile(c.first, c.second), c.same) << c.first << " " << c.second;
+}
+
 TEST_F(FileTest, SizeOfRegularFilesOnly) {
   for (const PathCase& c : {PathCase{"file", true}, {"linkToFile", true}, {"empty", true}, {"dir", false},
                             {"missing", false}, {"dangling", false}}) {
@@ -306,19 +328,26 @@ TEST_F(FileTest, WriteSafelyInAFolderOfAnotherUserIsDeniedWithTheReason) {
   EXPECT_FALSE(fs::exists(path("new")));
 }
 
+// A file size limit makes the write itself fail after the temporary file exists; the signal that
+// passing it raises, whose default would end the process, does not end it.
 TEST_F(FileTest, WriteSafelyThatFailsKeepsTheOldFileAndNoTemporary) {
   const std::set<std::string> before = namesIn(dir.path());
   const std::string target = path("file");
-  // A file size limit makes the write itself fail after the temporary file exists.
-  const int result = quillon::test::runInChild([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{3, 3};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-    return File::writeSafely(target, "longer than three bytes").getMessage() == "file too large" ? 0 : 1;
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(contentOf(target), "content");
-  EXPECT_EQ(namesIn(dir.path()), before);
+  for (const auto action : {SIG_DFL, SIG_IGN}) {
+    const int status = quillon::test::childWaitStatus([&] {
+      std::signal(SIGXFSZ, action);
+      const rlimit limit{3, 3};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+      if (File::writeSafely(target, "longer than three bytes").getMessage() != "file too large") return 1;
+      struct sigaction after {};
+      sigaction(SIGXFSZ, nullptr, &after);
+      return after.sa_handler == action ? 0 : 2;  // and the action is the caller's again
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (action == SIG_DFL ? "default" : "ignored")
+                                                               << ": " << status;
+    EXPECT_EQ(contentOf(target), "content");
+    EXPECT_EQ(namesIn(dir.path()), before);
+  }
 }
 
 // Stands for the user's interrupt during a long write: once the write passes a file size limit,
@@ -328,12 +357,14 @@ extern "C" void interruptTheWrite(int) { ::kill(::getpid(), interruptedBy); }
 
 TEST_F(FileTest, AnInterruptedWriteRemovesItsTemporaryFileAndEndsAsTheSignalWould) {
   const std::set<std::string> before = namesIn(dir.path());
-  for (const int number : {SIGINT, SIGTERM}) {
+  // A closed terminal or session, an interrupt, a quit, a termination, the user signals, an alarm.
+  for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM}) {
     const int status = quillon::test::childWaitStatus([&] {
       interruptedBy = number;
       std::signal(SIGXFSZ, interruptTheWrite);
       const rlimit limit{4096, 4096};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+      const rlimit noCore{0, 0};  // SIGQUIT would leave one
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) return 10;
       File::writeSafely(path("file"), std::string(1 << 20, 'x'));
       return 11;  // the signal did not end the run
     });
@@ -344,24 +375,32 @@ TEST_F(FileTest, AnInterruptedWriteRemovesItsTemporaryFileAndEndsAsTheSignalWoul
 }
 
 TEST_F(FileTest, WriteSafelyLeavesTheSignalActionsAsTheyWere) {
-  const int result = quillon::test::runInChild([&] {
-    std::signal(SIGINT, SIG_IGN);
-    interruptedBy = SIGINT;
-    std::signal(SIGXFSZ, interruptTheWrite);
-    const rlimit limit{4096, 4096};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-    // An ignored interrupt stays ignored: the write fails at the limit instead.
-    if (File::writeSafely(path("file"), std::string(1 << 20, 'x')).getCode() != EFBIG) return 1;
-    if (File::writeSafely(path("file"), "small") != written) return 2;
-    struct sigaction interrupt {};
-    struct sigaction terminate {};
-    sigaction(SIGINT, nullptr, &interrupt);
-    sigaction(SIGTERM, nullptr, &terminate);
-    return interrupt.sa_handler == SIG_IGN && terminate.sa_handler == SIG_DFL ? 0 : 3;
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(contentOf(path("file")), "small");
-  EXPECT_EQ(namesIn(dir.path()).size(), 7U) << "a temporary file was left";
+  // An interrupt ignored, and a hang-up ignored as nohup leaves it.
+  for (const int ignored : {SIGINT, SIGHUP}) {
+    const int other = ignored == SIGINT ? SIGHUP : SIGINT;
+    const int result = quillon::test::runInChild([&] {
+      std::signal(ignored, SIG_IGN);
+      interruptedBy = ignored;
+      std::signal(SIGXFSZ, interruptTheWrite);
+      const rlimit limit{4096, 4096};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+      // An ignored signal stays ignored: the write fails at the limit instead.
+      if (File::writeSafely(path("file"), std::string(1 << 20, 'x')).getCode() != EFBIG) return 1;
+      if (File::writeSafely(path("file"), "small") != written) return 2;
+      struct sigaction kept {};
+      struct sigaction defaulted {};
+      struct sigaction fileSize {};
+      sigaction(ignored, nullptr, &kept);
+      sigaction(other, nullptr, &defaulted);
+      sigaction(SIGXFSZ, nullptr, &fileSize);
+      return kept.sa_handler == SIG_IGN && defaulted.sa_handler == SIG_DFL && fileSize.sa_handler == interruptTheWrite
+                 ? 0
+                 : 3;
+    });
+    EXPECT_EQ(result, 0) << ignored;
+    EXPECT_EQ(contentOf(path("file")), "small");
+    EXPECT_EQ(namesIn(dir.path()).size(), 7U) << "a temporary file was left";
+  }
 }
 
 TEST_F(FileTest, WriteSafelyRelativeToTheWorkingDirectory) {
