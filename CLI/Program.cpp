@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CLI/FeaturesInterface.h"
@@ -24,6 +25,21 @@ namespace {
 using framework::ResultBase;
 
 constexpr char unhandledExceptionMessage[] = "Unhandled exception. Contact Korvo for further troubleshooting";
+
+// The run's own records keep the site they had while main held them, "main.cpp(<line>) main:",
+// which readers of the debug log know them by.
+constexpr char recordFile[] = "main.cpp";
+constexpr char recordFunction[] = "main";
+constexpr std::uint32_t toolVersionLine = 55;
+constexpr std::uint32_t programNameLine = 60;
+constexpr std::uint32_t argumentsLine = 61;
+constexpr std::uint32_t exitCodeLine = 82;
+
+// The message is made only when the log takes the record.
+template <class Message>
+void record(std::uint32_t line, Message&& message) {
+  vesk::core::logSite(vesk::core::Severity::debug, recordFile, line, recordFunction, std::forward<Message>(message));
+}
 
 void configureLogging() {
   FeaturesInterface::getInstance();
@@ -52,13 +68,13 @@ int runProgram(int argc, char** argv) {
   if (const auto* failure = system::getConfigurationError()) {
     return finishRun(shortName, failure->outputText(), failure->getErrorCode());
   }
-  VESK_LOG(vesk::core::Severity::debug, "Tool Version: " + version::toolVersion);
+  record(toolVersionLine, [] { return "Tool Version: " + version::toolVersion; });
 
   cli::framework::Framework& framework = *cli::framework::Framework::getInstance();
   framework.setName(programName);
   const std::vector<std::string> arguments(argv + (argc > 1 ? 1 : argc), argv + argc);
-  VESK_LOG(vesk::core::Severity::debug, "EXE Name: " + framework.getName());
-  VESK_LOG(vesk::core::Severity::debug, "CLI Arguments: " + argumentText(arguments));
+  record(programNameLine, [&] { return "EXE Name: " + framework.getName(); });
+  record(argumentsLine, [&] { return "CLI Arguments: " + argumentText(arguments); });
 
   std::unique_ptr<ResultBase> outOfMemory = system::makeErrorResult(cli::framework::ErrorCode::outOfMemory, "");
   std::unique_ptr<ResultBase> unhandled =
@@ -79,7 +95,7 @@ int runProgram(int argc, char** argv) {
     line = result->printedOutput();
   }
   const int status = finishRun(shortName, line, code);
-  VESK_LOG(vesk::core::Severity::debug, "Exit Code: " + vesk::core::toString(code));
+  record(exitCodeLine, [&] { return "Exit Code: " + vesk::core::toString(code); });
   return status;
 }
 
