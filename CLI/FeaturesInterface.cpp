@@ -62,7 +62,9 @@ bool isSet(const vesk::core::AttributeMap& configuration, const vesk::core::Attr
   return vesk::core::equals(system::getConfigurationValue(configuration, key.getName()), word, true);
 }
 
-std::vector<std::string> configuredCandidates() {
+}  // namespace
+
+std::vector<std::string> FeaturesInterface::configuredCandidates() {
   std::vector<std::string> candidates;
   const auto configuration = system::readConfiguration();
   if (!configuration || !configuration->hasAttribute(keys::KorvoSSDFeaturesPath())) return candidates;
@@ -73,8 +75,6 @@ std::vector<std::string> configuredCandidates() {
   candidates.push_back(system::getInstallationDirectory() + featuresLibraryFileName);
   return candidates;
 }
-
-}  // namespace
 
 FeaturesInterface& FeaturesInterface::getInstance() {
   static FeaturesInterface instance(configuredCandidates());

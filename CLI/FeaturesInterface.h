@@ -23,9 +23,12 @@ constexpr char lsiLibraryPath[] = "/usr/lib/quillon/storelib.so";
 
 class FeaturesInterface {
  public:
-  // Made on the first call from the configuration's library candidates: the configured path when
-  // there is one, then the library beside the executable, then the one in the installation.
+  // Made on the first call from the configuration's library candidates.
   static FeaturesInterface& getInstance();
+  // The library candidates of the configuration: the configured path when there is one, then the
+  // library beside the executable, then the one in the installation; none when the configuration
+  // cannot be read or has no KorvoSSDFeaturesPath.
+  static std::vector<std::string> configuredCandidates();
 
   // Loads the first of the candidates that opens; the process uses getInstance.
   explicit FeaturesInterface(std::vector<std::string> libraryCandidates);
