@@ -157,7 +157,7 @@ TEST_F(ReplyDataFiles, APayloadWithoutMemoryForItsBytesSaysSo) {
   if (quillon::test::kSanitizedBuild) GTEST_SKIP() << "sanitizers stop on failed allocations";
   write("nlog_SN1.bin", "kept");
   constexpr std::uint32_t size = 16 << 20;
-  const std::string text = reply(dataObject("nlog", "SN1", std::string(2 * size, 'A').c_str()));
+  std::string text = reply(dataObject("nlog", "SN1", std::string(2 * size, 'A').c_str()));
   const std::string shown = folder.file("shown.txt");
   // The reply is in memory before the limit; the limit then leaves less room than the bytes need.
   testing::internal::CaptureStderr();  // the kit's record of the failed allocation
@@ -166,7 +166,8 @@ TEST_F(ReplyDataFiles, APayloadWithoutMemoryForItsBytesSaysSo) {
     const rlimit limit{inUse + size / 2, inUse + size / 2};
     if (inUse == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 10;
     std::string destination;
-    const auto result = ReplyConverter::writePayloadData({}, text, destination);
+    // The reply is handed over, as the dump hands it: a copy would need more than the limit.
+    const auto result = ReplyConverter::writePayloadData({}, std::move(text), destination);
     const auto found = lines(*result);
     const std::string outcome = std::to_string(result->getErrorCode()) + " " + (found.empty() ? "" : found.front());
     return vesk::core::File::writeText(shown, outcome, false) ? 0 : 11;
