@@ -1,8 +1,8 @@
 #include "CLI/cli_system/Configuration.h"
 
-#include <algorithm>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 
 #include <boost/filesystem.hpp>
 
@@ -103,10 +103,8 @@ std::string getConfigurationValue(const vesk::core::AttributeMap& configuration,
 }
 
 const vesk::core::Attribute* findEntry(const vesk::core::AttributeMap& configuration, const std::string& name) {
-  for (const auto& entry : configuration) {
-    if (entry.first == name) return &entry.second;
-  }
-  return nullptr;
+  const auto* entry = configuration.findExactly(name);
+  return entry ? &entry->second : nullptr;
 }
 
 bool isBooleanValue(const std::string& value) {
@@ -139,14 +137,12 @@ std::unique_ptr<ConfigurationDocument> parseText(const std::string& text) {
   auto document = std::make_unique<ConfigurationDocument>();
   document->root.reset(static_cast<vesk::core::xml::XmlObject*>(root.release()));
   document->entries = std::make_unique<vesk::core::AttributeMap>();
+  std::unordered_set<std::string> named;
   for (const auto& property : document->root->properties) {
     auto attribute = vesk::core::XmlConverter::xmlToAttribute(*property);
     if (!attribute) continue;
     document->entries->setAttribute(*attribute);
-    const std::string name = attribute->getName();
-    if (std::find(document->order.begin(), document->order.end(), name) == document->order.end()) {
-      document->order.push_back(name);
-    }
+    if (named.insert(attribute->getName()).second) document->order.push_back(attribute->getName());
   }
   return document;
 }

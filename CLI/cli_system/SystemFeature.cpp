@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <unordered_set>
 
 #include <boost/filesystem.hpp>
 
@@ -200,9 +201,13 @@ std::unique_ptr<fw::ErrorResult> SystemFeature::adopt(const std::string& text, c
   configuration->clear();
   configuration->addAttributes(*document->entries);
   order.clear();
-  for (const auto& key : defaultConfiguration()) order.push_back(configuration->findAttribute(key.getName())->first);
+  std::unordered_set<std::string> ordered;
+  for (const auto& key : defaultConfiguration()) {
+    order.push_back(configuration->findAttribute(key.getName())->first);
+    ordered.insert(order.back());
+  }
   for (const auto& entryName : document->order) {
-    if (std::find(order.begin(), order.end(), entryName) == order.end()) order.push_back(entryName);
+    if (ordered.insert(entryName).second) order.push_back(entryName);
   }
   return nullptr;
 }
