@@ -65,8 +65,7 @@ std::vector<std::string> configuredCandidates() {
   std::vector<std::string> candidates;
   const auto configuration = system::readConfiguration();
   if (!configuration || !configuration->hasAttribute(keys::KorvoSSDFeaturesPath())) return candidates;
-  const std::string configured =
-      system::getConfigurationValue(*configuration, keys::KorvoSSDFeaturesPath().getName());
+  const std::string configured = system::getConfiguredPath(*configuration, keys::KorvoSSDFeaturesPath());
   if (!configured.empty()) candidates.push_back(configured);
   candidates.push_back(vesk::core::getExecutableDirectory() + featuresLibraryFileName);
   candidates.push_back(system::getInstallationDirectory() + featuresLibraryFileName);
@@ -145,7 +144,7 @@ std::unique_ptr<ResultBase> FeaturesInterface::configureLibraryLogger() {
     return error(configurationErrorCode, corruptedConfigurationMessage + system::getConfigurationPath());
   }
   if (!isSet(*configuration, keys::EnableLog(), "true")) return nullptr;
-  const std::string logFile = system::getConfigurationValue(*configuration, keys::LogFile().getName());
+  const std::string logFile = system::getConfiguredPath(*configuration, keys::LogFile());
   if (vesk::core::File::isSymlink(logFile)) return error(symlinkErrorCode, symlinkLogMessage + logFile);
   if (enableLogger(logFile.c_str(), logFile.size(), 0, 0) == JobStatus::invalidInput().getCode()) {
     return error(configurationErrorCode, refusedLogMessage + logFile + refusedLogAdvice);

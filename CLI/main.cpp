@@ -31,7 +31,7 @@ void configureLogging() {
   if (!configuration) return;
   const std::string enableLog = cli::system::getConfigurationValue(*configuration, cli::system::attributes::EnableLog().getName());
   if (!vesk::core::equals(enableLog, "true", true)) return;
-  cli::openDebugLog(cli::system::getConfigurationValue(*configuration, cli::system::attributes::LogFile().getName()));
+  cli::openDebugLog(cli::system::getConfiguredPath(*configuration, cli::system::attributes::LogFile()));
 }
 
 }  // namespace

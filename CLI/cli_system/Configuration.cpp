@@ -107,6 +107,22 @@ const vesk::core::Attribute* findEntry(const vesk::core::AttributeMap& configura
   return entry ? &entry->second : nullptr;
 }
 
+std::string configuredPath(const std::string& value) { return joinedPath(getInstallationDirectory(), value); }
+
+std::string getConfiguredPath(const vesk::core::AttributeMap& configuration, const vesk::core::Attribute& key) {
+  return configuredPath(getConfigurationValue(configuration, key.getName()));
+}
+
+std::string joinedPath(const std::string& folder, const std::string& value) {
+  const boost::filesystem::path given(value);
+  if (value.empty() || given.is_absolute()) return value;
+  boost::filesystem::path path(folder);
+  for (const auto& part : given) {
+    if (part != "." && !part.empty()) path /= part;
+  }
+  return path.string();
+}
+
 bool isBooleanValue(const std::string& value) {
   return vesk::core::equals(value, "true", true) || vesk::core::equals(value, "false", true);
 }

@@ -73,6 +73,15 @@ std::unique_ptr<vesk::core::AttributeMap> readConfiguration();
 std::string getConfigurationValue(const vesk::core::AttributeMap& configuration, const std::string& key);
 // The entry stored under exactly name, or null.
 const vesk::core::Attribute* findEntry(const vesk::core::AttributeMap& configuration, const std::string& name);
+// The path a configured value names: a relative one is taken against the configuration file's own
+// folder, never against the folder a run starts in (files written by hand or by earlier versions
+// hold such paths). "" stays "".
+std::string configuredPath(const std::string& value);
+// The value of a path key in the configuration as it is used (configuredPath).
+std::string getConfiguredPath(const vesk::core::AttributeMap& configuration, const vesk::core::Attribute& key);
+// The value joined to the folder, with its "." parts left out; ".." stays, since a linked folder's
+// ".." is not the folder it appears in. An absolute or empty value comes back as it is.
+std::string joinedPath(const std::string& folder, const std::string& value);
 // "true" or "false", ignoring case: the values of the two switches.
 bool isBooleanValue(const std::string& value);
 // Whether path names a regular file, links followed, that opens for reading: what a features

@@ -99,18 +99,12 @@ bool isPathKey(const std::string& name) {
 
 // A configured path is kept absolute: later runs, as root, start in any folder, and a relative
 // library path would load whatever lies under that name there. The value is joined to the
-// current folder with its "." parts left out; ".." stays, since a linked folder's ".." is not
-// the folder it appears in. None when the current folder cannot be read.
+// current folder (joinedPath); none when the current folder cannot be read.
 std::optional<std::string> absolutePath(const std::string& value) {
-  const boost::filesystem::path typed(value);
-  if (value.empty() || typed.is_absolute()) return value;
   boost::system::error_code error;
-  boost::filesystem::path path = boost::filesystem::current_path(error);
+  const boost::filesystem::path here = boost::filesystem::current_path(error);
   if (error) return std::nullopt;
-  for (const auto& part : typed) {
-    if (part != "." && !part.empty()) path /= part;
-  }
-  return path.string();
+  return joinedPath(here.string(), value);
 }
 
 fw::CommandSpec setCommand(std::uint32_t id, const Attribute& key, const std::string& description,
@@ -291,7 +285,10 @@ std::unique_ptr<fw::ResultBase> SystemFeature::showSystem(const fw::ParsedComman
   fw::PropertyListResult properties;
   for (const auto& entryName : order) {
     const auto* entry = findEntry(*configuration, entryName);
-    if (entry != nullptr && listContainsIgnoreCase(names, entryName)) properties.insert(entryName, entry->getValueAsString());
+    if (entry == nullptr || !listContainsIgnoreCase(names, entryName)) continue;
+    // A path is shown as it is used.
+    const std::string value = entry->getValueAsString();
+    properties.insert(entryName, isPathKey(entryName) ? configuredPath(value) : value);
   }
   if (display) {
     for (const auto& requested : names) {

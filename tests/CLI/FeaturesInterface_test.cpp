@@ -157,6 +157,15 @@ TEST_F(FeaturesInterfaceTest, LoggerRefusals) {
   }
 }
 
+// A relative LogFile of a file written by hand names the file beside the configuration file.
+TEST_F(FeaturesInterfaceTest, RelativeLogFileIsTheFileBesideTheConfiguration) {
+  configure(logging("true", "./debug.log"));
+  { FeaturesInterface features({library}); }
+  const std::vector<std::string> lines = calls();
+  const std::string enableLogger = "EnableLogger \"" + logFile() + "\" " + std::to_string(logFile().size()) + " 0 0";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), enableLogger), lines.end()) << vesk::core::join(lines, "\n");
+}
+
 TEST_F(FeaturesInterfaceTest, ConfigurationThatCannotBeReadWhenTheLoggerIsSet) {
   configure(quillon::test::defaultEntries());
   ASSERT_NE(system::readConfiguration(), nullptr);  // the process's load is done

@@ -333,6 +333,52 @@ TEST_F(Program, RelativePathsAreSetAsTheFilesOfTheSettingRunsFolder) {
   EXPECT_FALSE(fs::exists(planted / "quillon.log"));
 }
 
+// A relative path that the file already holds (written by hand, or by an earlier version) names the
+// file beside the configuration file: a library or a log of the same name in the folder a run
+// starts in is never used.
+TEST_F(Program, RelativePathsOfTheFileAreTakenInTheConfigurationsFolder) {
+  namespace fs = boost::filesystem;
+  const fs::path standIn = fs::path(featuresLibrary).parent_path();
+  const std::string library = "features/Korvo.SSDFeatures.so.3.0.0";
+  const fs::path work = folder.path() / "work";
+  for (const auto& [source, target] : {std::make_pair(std::string(featuresLibrary), fs::path(installation)),
+                                       std::make_pair(std::string(QUILLON_FEATURES_WRONG_VERSION), work)}) {
+    fs::create_directories(target / "features");
+    fs::create_directories(target / "firmware");
+    fs::copy_file(source, target / library);
+    fs::copy_file(standIn / "Korvo.SSDFeatures.simulator.so", target / "features/Korvo.SSDFeatures.simulator.so");
+  }
+  const std::string notes = (work / "notes.txt").string();
+  ASSERT_TRUE(vesk::core::File::writeText(notes, "the user's notes\n", false));
+  Entries entries = withValue(withLibrary(library), "LogFile", "notes.txt");
+  entries = withValue(withValue(entries, "AdditionalFWModDir", "./firmware"), "EnableLog", "true");
+  configure(entries);
+  const std::string file = vesk::core::File::readText(installed("quillon_config.xml"));
+
+  ProgramOptions inWork;
+  inWork.workingDirectory = work.string();
+  inWork.environment = {{"QUILLON_SIM_REQUEST_LOG", folder.file("requests.log")}};
+  const ProgramRun shown = run({"show", "-display", "KorvoSSDFeaturesPath,AdditionalFWModDir,LogFile", "-system"}, inWork);
+  EXPECT_EQ(shown.out, "- Korvo Quillon Configuration File -\nLogFile: " + installed("notes.txt") +
+                           "\nAdditionalFWModDir: " + installed("firmware") + "\nKorvoSSDFeaturesPath: " +
+                           installed(library) + "\n\n\n");
+  fs::remove(folder.file("calls.log"));
+  const ProgramRun listed = run({"show", "-korvossd", "0"}, inWork);
+  // The planted library, another version, would stop after GetVer with code 1.
+  EXPECT_EQ(listed.status, 0) << listed.out;
+  const std::string log = installed("notes.txt");
+  const std::vector<std::string> called = calls();
+  ASSERT_GE(called.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(called.begin(), called.begin() + 4),
+            (std::vector<std::string>{"GetVer", "RegisterDeviceManager null", "Load 1",
+                                      "EnableLogger \"" + log + "\" " + std::to_string(log.size()) + " 0 0"}));
+  const std::string modules = "value=\"" + installed("FirmwareModules") + "~" + installed("firmware") + "\"";
+  EXPECT_NE(vesk::core::File::readText(folder.file("requests.log")).find(modules), std::string::npos) << modules;
+  EXPECT_EQ(vesk::core::File::readText(notes), "the user's notes\n");
+  EXPECT_NE(vesk::core::File::readText(log).find("CLI Arguments: show -korvossd 0 "), std::string::npos);
+  EXPECT_EQ(vesk::core::File::readText(installed("quillon_config.xml")), file);
+}
+
 TEST_F(Program, VersionRunsCleanUnderValgrind) {
   if (std::string(valgrind).empty()) GTEST_SKIP() << "no valgrind, or a sanitizer build";
   configure(withLibrary());

@@ -401,5 +401,22 @@ TEST_F(SystemFeatureTest, ShowListsTheRequestedKeys) {
   }
 }
 
+// Relative paths that the file holds are shown as the paths that are used; other entries as they are.
+TEST_F(SystemFeatureTest, ShowGivesPathsAsTheyAreUsed) {
+  Entries entries = quillon::test::withValue(defaultEntries(), "LogFile", "notes.txt");
+  entries = quillon::test::withValue(entries, "AdditionalFWModDir", "fw");
+  entries = quillon::test::withValue(entries, "KorvoSSDFeaturesPath", "./lib/Korvo.SSDFeatures.so.3.0.0");
+  writeFile(configurationFile(entries, propertyText("Foo", "relative")));
+  fw::ParsedCommand parsed;
+  parsed.options["-display"] = "LogFile,AdditionalFWModDir,KorvoSSDFeaturesPath,Foo";
+  const auto result = feature().run(specWithId(2), parsed);
+  const std::string here = folder.path().string();
+  EXPECT_EQ(result->outputText(), "- Korvo Quillon Configuration File -\nLogFile: " + here +
+                                      "/notes.txt\nAdditionalFWModDir: " + here + "/fw\nKorvoSSDFeaturesPath: " + here +
+                                      "/lib/Korvo.SSDFeatures.so.3.0.0\nFoo: relative\n\n");
+  // The file keeps what it held.
+  EXPECT_EQ(fileValue("LogFile"), "notes.txt");
+}
+
 }  // namespace
 }  // namespace cli::system
