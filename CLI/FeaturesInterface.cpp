@@ -145,6 +145,11 @@ std::unique_ptr<ResultBase> FeaturesInterface::configureLibraryLogger() {
   }
   if (!isSet(*configuration, keys::EnableLog(), "true")) return nullptr;
   const std::string logFile = system::getConfiguredPath(*configuration, keys::LogFile());
+  // A path that cannot even be looked up is no symbolic link: the reason is said instead.
+  const std::string failure = system::pathLookupFailure(logFile);
+  if (!failure.empty()) {
+    return error(configurationErrorCode, refusedLogMessage + logFile + ": " + failure + refusedLogAdvice);
+  }
   if (vesk::core::File::isSymlink(logFile)) return error(symlinkErrorCode, symlinkLogMessage + logFile);
   if (enableLogger(logFile.c_str(), logFile.size(), 0, 0) == JobStatus::invalidInput().getCode()) {
     return error(configurationErrorCode, refusedLogMessage + logFile + refusedLogAdvice);

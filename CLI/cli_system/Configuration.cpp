@@ -8,6 +8,7 @@
 
 #include "CLI/cli_system/SystemFeature.h"
 #include "vesk/core/File.h"
+#include "vesk/core/StatusCatalogue.h"
 #include "vesk/core/Strings.h"
 #include "vesk/core/XmlConverter.h"
 
@@ -121,6 +122,13 @@ std::string joinedPath(const std::string& folder, const std::string& value) {
     if (part != "." && !part.empty()) path /= part;
   }
   return path.string();
+}
+
+std::string pathLookupFailure(const std::string& path) {
+  boost::system::error_code error;
+  const auto status = boost::filesystem::symlink_status(path, error);
+  if (status.type() != boost::filesystem::status_error) return std::string();
+  return vesk::core::makeSystemStatusWithReason(error.value()).getMessage();
 }
 
 bool isBooleanValue(const std::string& value) {

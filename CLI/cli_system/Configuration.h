@@ -42,6 +42,8 @@ constexpr std::int32_t cannotWrite = 5;
 constexpr std::int32_t notBoolean = 6;
 constexpr std::int32_t invalidProperty = 7;
 constexpr std::int32_t pathMissing = 8;
+// A value with characters that the file, an XML 1.0 document in UTF-8, cannot carry.
+constexpr std::int32_t unwritableValue = 8;
 constexpr std::int32_t invalidFileName = 9;
 constexpr std::int32_t symlink = 11;
 constexpr std::int32_t corrupted = 12;
@@ -82,6 +84,9 @@ std::string getConfiguredPath(const vesk::core::AttributeMap& configuration, con
 // The value joined to the folder, with its "." parts left out; ".." stays, since a linked folder's
 // ".." is not the folder it appears in. An absolute or empty value comes back as it is.
 std::string joinedPath(const std::string& folder, const std::string& value);
+// Why the system cannot look the path up, as a reason in lower case ("file name too long"); ""
+// when it can, also when the path or one of its folders does not exist.
+std::string pathLookupFailure(const std::string& path);
 // "true" or "false", ignoring case: the values of the two switches.
 bool isBooleanValue(const std::string& value);
 // Whether path names a regular file, links followed, that opens for reading: what a features

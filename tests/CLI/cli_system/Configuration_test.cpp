@@ -360,6 +360,20 @@ TEST_F(ConfigurationTest, ConfiguredPathsAreTakenInTheConfigurationsFolder) {
   EXPECT_EQ(joinedPath("/base/", "/x"), "/x");
 }
 
+TEST(ConfigurationPaths, LookupFailuresSayWhy) {
+  const quillon::test::TempDir folder;
+  const std::string file = folder.file("file");
+  ASSERT_TRUE(vesk::core::File::writeText(file, "x", false));
+  const std::pair<std::string, std::string> cases[] = {
+      {file, ""},
+      {folder.file("missing/x"), ""},
+      {file + "/x", ""},  // a file where a folder would be: missing too
+      {std::string(5000, 'a'), "file name too long"},
+      {folder.file(std::string(256, 'n')), "file name too long"},
+  };
+  for (const auto& [path, reason] : cases) EXPECT_EQ(pathLookupFailure(path), reason) << path.substr(0, 80);
+}
+
 TEST(ConfigurationDocuments, EveryParseHandsOutItsOwnDocument) {
   const std::string text = configurationFile(defaultEntries());
   auto first = parseConfiguration(text);
