@@ -94,8 +94,9 @@ std::unique_ptr<vesk::core::AttributeMap> readConfiguration() {
   const std::string& path = getConfigurationPath();
   // A file the load refused (a symbolic link among them) is not read.
   if (getConfigurationError() != nullptr) return nullptr;
-  auto document = parseConfiguration(vesk::core::File::readText(path));
-  return document ? std::move(document->entries) : nullptr;
+  // Readers want the entries only: the element tree is not copied for them.
+  const auto document = sharedConfiguration(vesk::core::File::readText(path));
+  return document ? std::make_unique<vesk::core::AttributeMap>(*document->entries) : nullptr;
 }
 
 std::string getConfigurationValue(const vesk::core::AttributeMap& configuration, const std::string& key) {
@@ -173,24 +174,27 @@ std::unique_ptr<ConfigurationDocument> parseText(const std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text) {
+std::shared_ptr<const ConfigurationDocument> sharedConfiguration(const std::string& text) {
   if (text.empty()) return nullptr;
-  // One run reads the same file several times over; parsing dominates its start-up, so the last
-  // text that parsed is kept with its document. Texts that fail are parsed (and logged) each time.
   static std::mutex guard;
   static std::string lastText;
-  static std::unique_ptr<ConfigurationDocument> lastDocument;
+  static std::shared_ptr<const ConfigurationDocument> lastDocument;
   {
     std::lock_guard<std::mutex> lock(guard);
-    if (lastDocument && text == lastText) return copyOf(*lastDocument);
+    if (lastDocument && text == lastText) return lastDocument;
   }
-  auto document = parseText(text);
+  std::shared_ptr<const ConfigurationDocument> document = parseText(text);
   if (document) {
     std::lock_guard<std::mutex> lock(guard);
     lastText = text;
-    lastDocument = copyOf(*document);
+    lastDocument = document;
   }
   return document;
+}
+
+std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text) {
+  const auto document = sharedConfiguration(text);
+  return document ? copyOf(*document) : nullptr;
 }
 
 bool isValidConfiguration(const ConfigurationDocument& document) {

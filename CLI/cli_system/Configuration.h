@@ -104,6 +104,10 @@ struct ConfigurationDocument {
 };
 // Null when the text does not parse or its root is not an Object.
 std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text);
+// The same document, shared by every caller and changed by none. One run reads the same file
+// several times over and parsing dominates its start-up, so the last text that parsed is kept
+// with its document; texts that fail are parsed (and logged) each time.
+std::shared_ptr<const ConfigurationDocument> sharedConfiguration(const std::string& text);
 // Whether the document passes the rules a loaded file must keep.
 bool isValidConfiguration(const ConfigurationDocument& document);
 // The document text of the entries named by order, in that order.

@@ -235,7 +235,7 @@ std::unique_ptr<fw::ErrorResult> SystemFeature::loadConfiguration(std::string& p
 }
 
 std::unique_ptr<fw::ErrorResult> SystemFeature::adopt(const std::string& text, const std::string& path) {
-  const auto document = parseConfiguration(text);
+  const auto document = sharedConfiguration(text);
   if (!document || !isValidConfiguration(*document)) {
     return makeErrorResult(ConfigurationError::corrupted, corruptedMessage + path);
   }
