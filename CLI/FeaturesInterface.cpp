@@ -68,8 +68,7 @@ std::vector<std::string> FeaturesInterface::configuredCandidates() {
   std::vector<std::string> candidates;
   const auto configuration = system::readConfiguration();
   if (!configuration || !configuration->hasAttribute(keys::KorvoSSDFeaturesPath())) return candidates;
-  const std::string configured =
-      system::getConfigurationValue(*configuration, keys::KorvoSSDFeaturesPath().getName());
+  const std::string configured = system::getConfiguredPath(*configuration, keys::KorvoSSDFeaturesPath());
   if (!configured.empty()) candidates.push_back(configured);
   candidates.push_back(vesk::core::getExecutableDirectory() + featuresLibraryFileName);
   candidates.push_back(system::getInstallationDirectory() + featuresLibraryFileName);
@@ -146,7 +145,12 @@ std::unique_ptr<ResultBase> FeaturesInterface::configureLibraryLogger() {
     return error(configurationErrorCode, corruptedConfigurationMessage + system::getConfigurationPath());
   }
   if (!isSet(*configuration, keys::EnableLog(), "true")) return nullptr;
-  const std::string logFile = system::getConfigurationValue(*configuration, keys::LogFile().getName());
+  const std::string logFile = system::getConfiguredPath(*configuration, keys::LogFile());
+  // A path that cannot even be looked up is no symbolic link: the reason is said instead.
+  const std::string failure = system::pathLookupFailure(logFile);
+  if (!failure.empty()) {
+    return error(configurationErrorCode, refusedLogMessage + logFile + ": " + failure + refusedLogAdvice);
+  }
   if (vesk::core::File::isSymlink(logFile)) return error(symlinkErrorCode, symlinkLogMessage + logFile);
   if (enableLogger(logFile.c_str(), logFile.size(), 0, 0) == JobStatus::invalidInput().getCode()) {
     // The advice stands on a line of its own.

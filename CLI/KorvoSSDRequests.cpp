@@ -21,8 +21,7 @@ std::vector<std::string> moduleDirectories() {
   std::vector<std::string> directories = firmwareModuleDirectories();
   // An unreadable configuration leaves the installation's folder alone.
   if (const auto configuration = system::readConfiguration()) {
-    const std::string configured =
-        system::getConfigurationValue(*configuration, system::attributes::AdditionalFWModDir().getName());
+    const std::string configured = system::getConfiguredPath(*configuration, system::attributes::AdditionalFWModDir());
     if (!configured.empty()) directories.push_back(configured);
   }
   return directories;

@@ -47,7 +47,7 @@ void configureLogging() {
   if (!configuration) return;
   const std::string enableLog = system::getConfigurationValue(*configuration, system::attributes::EnableLog().getName());
   if (!vesk::core::equals(enableLog, "true", true)) return;
-  openDebugLog(system::getConfigurationValue(*configuration, system::attributes::LogFile().getName()));
+  openDebugLog(system::getConfiguredPath(*configuration, system::attributes::LogFile()));
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "CLI/cli_system/Configuration.h"
 
-#include <algorithm>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 
 #include <boost/filesystem.hpp>
 
 #include "CLI/cli_system/SystemFeature.h"
 #include "vesk/core/File.h"
+#include "vesk/core/StatusCatalogue.h"
 #include "vesk/core/Strings.h"
 #include "vesk/core/XmlConverter.h"
 
@@ -93,8 +94,9 @@ std::unique_ptr<vesk::core::AttributeMap> readConfiguration() {
   const std::string& path = getConfigurationPath();
   // A file the load refused (a symbolic link among them) is not read.
   if (getConfigurationError() != nullptr) return nullptr;
-  auto document = parseConfiguration(vesk::core::File::readText(path));
-  return document ? std::move(document->entries) : nullptr;
+  // Readers want the entries only: the element tree is not copied for them.
+  const auto document = sharedConfiguration(vesk::core::File::readText(path));
+  return document ? std::make_unique<vesk::core::AttributeMap>(*document->entries) : nullptr;
 }
 
 std::string getConfigurationValue(const vesk::core::AttributeMap& configuration, const std::string& key) {
@@ -103,10 +105,31 @@ std::string getConfigurationValue(const vesk::core::AttributeMap& configuration,
 }
 
 const vesk::core::Attribute* findEntry(const vesk::core::AttributeMap& configuration, const std::string& name) {
-  for (const auto& entry : configuration) {
-    if (entry.first == name) return &entry.second;
+  const auto* entry = configuration.findExactly(name);
+  return entry ? &entry->second : nullptr;
+}
+
+std::string configuredPath(const std::string& value) { return joinedPath(getInstallationDirectory(), value); }
+
+std::string getConfiguredPath(const vesk::core::AttributeMap& configuration, const vesk::core::Attribute& key) {
+  return configuredPath(getConfigurationValue(configuration, key.getName()));
+}
+
+std::string joinedPath(const std::string& folder, const std::string& value) {
+  const boost::filesystem::path given(value);
+  if (value.empty() || given.is_absolute()) return value;
+  boost::filesystem::path path(folder);
+  for (const auto& part : given) {
+    if (part != "." && !part.empty()) path /= part;
   }
-  return nullptr;
+  return path.string();
+}
+
+std::string pathLookupFailure(const std::string& path) {
+  boost::system::error_code error;
+  const auto status = boost::filesystem::symlink_status(path, error);
+  if (status.type() != boost::filesystem::status_error) return std::string();
+  return vesk::core::makeSystemStatusWithReason(error.value()).getMessage();
 }
 
 bool isBooleanValue(const std::string& value) {
@@ -139,38 +162,39 @@ std::unique_ptr<ConfigurationDocument> parseText(const std::string& text) {
   auto document = std::make_unique<ConfigurationDocument>();
   document->root.reset(static_cast<vesk::core::xml::XmlObject*>(root.release()));
   document->entries = std::make_unique<vesk::core::AttributeMap>();
+  std::unordered_set<std::string> named;
   for (const auto& property : document->root->properties) {
     auto attribute = vesk::core::XmlConverter::xmlToAttribute(*property);
     if (!attribute) continue;
     document->entries->setAttribute(*attribute);
-    const std::string name = attribute->getName();
-    if (std::find(document->order.begin(), document->order.end(), name) == document->order.end()) {
-      document->order.push_back(name);
-    }
+    if (named.insert(attribute->getName()).second) document->order.push_back(attribute->getName());
   }
   return document;
 }
 
 }  // namespace
 
-std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text) {
+std::shared_ptr<const ConfigurationDocument> sharedConfiguration(const std::string& text) {
   if (text.empty()) return nullptr;
-  // One run reads the same file several times over; parsing dominates its start-up, so the last
-  // text that parsed is kept with its document. Texts that fail are parsed (and logged) each time.
   static std::mutex guard;
   static std::string lastText;
-  static std::unique_ptr<ConfigurationDocument> lastDocument;
+  static std::shared_ptr<const ConfigurationDocument> lastDocument;
   {
     std::lock_guard<std::mutex> lock(guard);
-    if (lastDocument && text == lastText) return copyOf(*lastDocument);
+    if (lastDocument && text == lastText) return lastDocument;
   }
-  auto document = parseText(text);
+  std::shared_ptr<const ConfigurationDocument> document = parseText(text);
   if (document) {
     std::lock_guard<std::mutex> lock(guard);
     lastText = text;
-    lastDocument = copyOf(*document);
+    lastDocument = document;
   }
   return document;
+}
+
+std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text) {
+  const auto document = sharedConfiguration(text);
+  return document ? copyOf(*document) : nullptr;
 }
 
 bool isValidConfiguration(const ConfigurationDocument& document) {

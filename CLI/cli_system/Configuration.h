@@ -42,6 +42,8 @@ constexpr std::int32_t cannotWrite = 5;
 constexpr std::int32_t notBoolean = 6;
 constexpr std::int32_t invalidProperty = 7;
 constexpr std::int32_t pathMissing = 8;
+// A value with characters that the file, an XML 1.0 document in UTF-8, cannot carry.
+constexpr std::int32_t unwritableValue = 8;
 constexpr std::int32_t invalidFileName = 9;
 constexpr std::int32_t symlink = 11;
 constexpr std::int32_t corrupted = 12;
@@ -73,6 +75,18 @@ std::unique_ptr<vesk::core::AttributeMap> readConfiguration();
 std::string getConfigurationValue(const vesk::core::AttributeMap& configuration, const std::string& key);
 // The entry stored under exactly name, or null.
 const vesk::core::Attribute* findEntry(const vesk::core::AttributeMap& configuration, const std::string& name);
+// The path a configured value names: a relative one is taken against the configuration file's own
+// folder, never against the folder a run starts in (files written by hand or by earlier versions
+// hold such paths). "" stays "".
+std::string configuredPath(const std::string& value);
+// The value of a path key in the configuration as it is used (configuredPath).
+std::string getConfiguredPath(const vesk::core::AttributeMap& configuration, const vesk::core::Attribute& key);
+// The value joined to the folder, with its "." parts left out; ".." stays, since a linked folder's
+// ".." is not the folder it appears in. An absolute or empty value comes back as it is.
+std::string joinedPath(const std::string& folder, const std::string& value);
+// Why the system cannot look the path up, as a reason in lower case ("file name too long"); ""
+// when it can, also when the path or one of its folders does not exist.
+std::string pathLookupFailure(const std::string& path);
 // "true" or "false", ignoring case: the values of the two switches.
 bool isBooleanValue(const std::string& value);
 // Whether path names a regular file, links followed, that opens for reading: what a features
@@ -90,6 +104,10 @@ struct ConfigurationDocument {
 };
 // Null when the text does not parse or its root is not an Object.
 std::unique_ptr<ConfigurationDocument> parseConfiguration(const std::string& text);
+// The same document, shared by every caller and changed by none. One run reads the same file
+// several times over and parsing dominates its start-up, so the last text that parsed is kept
+// with its document; texts that fail are parsed (and logged) each time.
+std::shared_ptr<const ConfigurationDocument> sharedConfiguration(const std::string& text);
 // Whether the document passes the rules a loaded file must keep.
 bool isValidConfiguration(const ConfigurationDocument& document);
 // The document text of the entries named by order, in that order.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <unordered_set>
 
 #include <boost/filesystem.hpp>
 
@@ -15,6 +16,7 @@
 #include "vesk/interfaces/cli/cliframework/HeaderConstants.h"
 #include "vesk/interfaces/cli/cliframework/NotImplementedErrorResult.h"
 #include "vesk/interfaces/cli/cliframework/ObjectListResult.h"
+#include "vesk/interfaces/cli/cliframework/OutputXml.h"
 #include "vesk/interfaces/cli/cliframework/PropertyListResult.h"
 
 namespace cli::system {
@@ -96,20 +98,60 @@ bool isPathKey(const std::string& name) {
          isKey(name, attributes::KorvoSSDFeaturesPath());
 }
 
+bool isFileKey(const std::string& name) {
+  return isKey(name, attributes::LogFile()) || isKey(name, attributes::KorvoSSDFeaturesPath());
+}
+
 // A configured path is kept absolute: later runs, as root, start in any folder, and a relative
 // library path would load whatever lies under that name there. The value is joined to the
-// current folder with its "." parts left out; ".." stays, since a linked folder's ".." is not
-// the folder it appears in. None when the current folder cannot be read.
+// current folder (joinedPath); none when the current folder cannot be read.
 std::optional<std::string> absolutePath(const std::string& value) {
-  const boost::filesystem::path typed(value);
-  if (value.empty() || typed.is_absolute()) return value;
   boost::system::error_code error;
-  boost::filesystem::path path = boost::filesystem::current_path(error);
+  const boost::filesystem::path here = boost::filesystem::current_path(error);
   if (error) return std::nullopt;
-  for (const auto& part : typed) {
-    if (part != "." && !part.empty()) path /= part;
+  return joinedPath(here.string(), value);
+}
+
+// Whether the path as typed can only name a folder: it ends in "/" or in a part "." or "..".
+// Joined, such a path would lose that ending and name a file ("regfile/" would become "regfile").
+bool namesOnlyAFolder(const std::string& typed) {
+  if (!typed.empty() && typed.back() == '/') return true;
+  const std::string last = typed.substr(typed.rfind('/') + 1);  // the whole text when it has no "/"
+  return last == "." || last == "..";
+}
+
+// The refusal of a path key's value; reason, when there is one, is why the system cannot use it.
+std::unique_ptr<fw::ErrorResult> pathRefusal(const std::string& key, const std::string& typed,
+                                             const std::string& reason = "") {
+  if (isKey(key, attributes::LogFile())) {
+    return makeErrorResult(ConfigurationError::invalidFileName,
+                           "Invalid file name - " + typed + (reason.empty() ? "" : ": " + reason));
   }
-  return path.string();
+  const bool folder = isKey(key, attributes::AdditionalFWModDir());
+  const std::string given = folder ? "Invalid directory given for " : "Invalid path given for ";
+  const std::string rule = reason.empty() ? (folder ? "Directory must exist." : "File must exist.")
+                                          : "The path cannot be used: " + reason + ".";
+  return makeErrorResult(ConfigurationError::pathMissing, given + key + " property. " + rule);
+}
+
+// Whether what stands at the path now is what the path key names.
+bool fitsKey(const std::string& key, const std::string& path) {
+  if (isKey(key, attributes::AdditionalFWModDir())) return File::exists(path);
+  // A directory opens for reading too, but is no library.
+  if (isKey(key, attributes::KorvoSSDFeaturesPath())) return isReadableFile(path);
+  return !File::exists(path);  // the log file need not exist, but must be no folder
+}
+
+// The value of a path key as it is stored (absolute), or its refusal.
+std::unique_ptr<fw::ErrorResult> checkPath(const std::string& key, const std::string& typed, std::string& value) {
+  if (isFileKey(key) && namesOnlyAFolder(typed)) return pathRefusal(key, typed);
+  const std::optional<std::string> resolved = absolutePath(typed);
+  if (!resolved) return pathRefusal(key, typed);
+  const std::string failure = pathLookupFailure(*resolved);
+  if (!failure.empty()) return pathRefusal(key, typed, failure);
+  if (!fitsKey(key, *resolved)) return pathRefusal(key, typed);
+  value = *resolved;
+  return nullptr;
 }
 
 fw::CommandSpec setCommand(std::uint32_t id, const Attribute& key, const std::string& description,
@@ -193,16 +235,20 @@ std::unique_ptr<fw::ErrorResult> SystemFeature::loadConfiguration(std::string& p
 }
 
 std::unique_ptr<fw::ErrorResult> SystemFeature::adopt(const std::string& text, const std::string& path) {
-  const auto document = parseConfiguration(text);
+  const auto document = sharedConfiguration(text);
   if (!document || !isValidConfiguration(*document)) {
     return makeErrorResult(ConfigurationError::corrupted, corruptedMessage + path);
   }
   configuration->clear();
   configuration->addAttributes(*document->entries);
   order.clear();
-  for (const auto& key : defaultConfiguration()) order.push_back(configuration->findAttribute(key.getName())->first);
+  std::unordered_set<std::string> ordered;
+  for (const auto& key : defaultConfiguration()) {
+    order.push_back(configuration->findAttribute(key.getName())->first);
+    ordered.insert(order.back());
+  }
   for (const auto& entryName : document->order) {
-    if (std::find(order.begin(), order.end(), entryName) == order.end()) order.push_back(entryName);
+    if (ordered.insert(entryName).second) order.push_back(entryName);
   }
   return nullptr;
 }
@@ -247,31 +293,23 @@ std::unique_ptr<fw::ResultBase> SystemFeature::setProperty(Attribute definition,
   bool present = false;
   const std::string typed = parsed.getPropertyValue(key, &present);
   if (!present) return makeErrorResult(ConfigurationError::invalidProperty, "Could not find property for: " + key);
-  // A path that cannot be made absolute is refused by its key's check.
-  const std::optional<std::string> resolved = isPathKey(key) ? absolutePath(typed) : typed;
-  const std::string value = resolved.value_or(typed);
+  // Stored, such a character would leave a file that XML readers refuse, or read each in its own way.
+  if (!fw::isXmlText(typed)) {
+    return makeErrorResult(ConfigurationError::unwritableValue,
+                           "Invalid value for " + key + " property. It holds a character that the configuration file "
+                           "cannot carry (a control character other than tab, line feed and carriage return, or "
+                           "bytes that are not UTF-8).");
+  }
+  std::string value = typed;
   if (isKey(key, attributes::EnableLog()) || isKey(key, attributes::EnableLSIAdapter())) {
     if (!isBooleanValue(value)) {
       return makeErrorResult(ConfigurationError::notBoolean,
                              "Invalid value for " + key + " property. Supported values are 'true' and 'false'.");
     }
-  } else if (isKey(key, attributes::AdditionalFWModDir())) {
-    if (!resolved || !File::exists(value)) {
-      return makeErrorResult(ConfigurationError::pathMissing,
-                             "Invalid directory given for " + key + " property. Directory must exist.");
-    }
-  } else if (isKey(key, attributes::KorvoSSDFeaturesPath())) {
-    // A directory opens for reading too, but is no library.
-    if (!resolved || !isReadableFile(value)) {
-      return makeErrorResult(ConfigurationError::pathMissing,
-                             "Invalid path given for " + key + " property. File must exist.");
-    }
-  } else if (isKey(key, attributes::LogFile())) {
-    if (!resolved || File::exists(value) || typed == "." || typed == "..") {
-      return makeErrorResult(ConfigurationError::invalidFileName, "Invalid file name - " + typed);
-    }
-  } else {
+  } else if (!isPathKey(key)) {
     return makeErrorResult(ConfigurationError::invalidProperty, "Invalid property");
+  } else if (auto refusal = checkPath(key, typed, value)) {
+    return refusal;
   }
   definition.setValue(value);
   return writeConfiguration(definition);
@@ -286,7 +324,10 @@ std::unique_ptr<fw::ResultBase> SystemFeature::showSystem(const fw::ParsedComman
   fw::PropertyListResult properties;
   for (const auto& entryName : order) {
     const auto* entry = findEntry(*configuration, entryName);
-    if (entry != nullptr && listContainsIgnoreCase(names, entryName)) properties.insert(entryName, entry->getValueAsString());
+    if (entry == nullptr || !listContainsIgnoreCase(names, entryName)) continue;
+    // A path is shown as it is used.
+    const std::string value = entry->getValueAsString();
+    properties.insert(entryName, isPathKey(entryName) ? configuredPath(value) : value);
   }
   if (display) {
     for (const auto& requested : names) {

@@ -44,8 +44,9 @@ class SystemFeature : public cli::framework::FeatureBase {
   // Stores a key's new value in the configuration as the file holds it now and writes the whole
   // configuration to the configuration path, all under the configuration's lock.
   std::unique_ptr<cli::framework::ResultBase> writeConfiguration(const vesk::core::Attribute& property);
-  // Checks the command's value of the key and stores it; a relative path of the three path keys
-  // is stored made absolute against the current folder.
+  // Checks the command's value of the key and stores it: a value is refused when the file cannot
+  // carry its characters, a path as it was typed. A relative path of the three path keys is
+  // stored made absolute against the current folder.
   std::unique_ptr<cli::framework::ResultBase> setProperty(vesk::core::Attribute definition,
                                                           const cli::framework::ParsedCommand& parsed);
   // The default keys, or those named with -display, as one item of an object list.

@@ -122,6 +122,7 @@ TEST_F(FeaturesInterfaceTest, EveryEntryPointIsCalledOnceInOrder) {
 TEST_F(FeaturesInterfaceTest, LoggerRefusals) {
   const std::string link = folder.file("link.log");
   boost::filesystem::create_symlink(logFile(), link);
+  const std::string longName = folder.file(std::string(300, 'n') + ".log");
   const struct {
     const char* what;
     std::string enableLog;
@@ -138,6 +139,10 @@ TEST_F(FeaturesInterfaceTest, LoggerRefusals) {
            "\nPlease use show -system and set -system to correct log file path. (4)",
        true},
       {"another refusal counts as success", "true", logFile(), R"({"enableLogger": 5})", "none", true},
+      {"log file name too long", "true", longName, "",
+       "Error: Invalid debug log file given: " + longName +
+           ": file name too long\nPlease use show -system and set -system to correct log file path. (4)",
+       false},
       {"logging off", "yes", link, "", "none", false},
   };
   for (const auto& c : cases) {
@@ -155,6 +160,15 @@ TEST_F(FeaturesInterfaceTest, LoggerRefusals) {
     // The storelib path is handed over whatever became of the logger.
     EXPECT_NE(std::find(lines.begin(), lines.end(), storelibCall), lines.end()) << c.what;
   }
+}
+
+// A relative LogFile of a file written by hand names the file beside the configuration file.
+TEST_F(FeaturesInterfaceTest, RelativeLogFileIsTheFileBesideTheConfiguration) {
+  configure(logging("true", "./debug.log"));
+  { FeaturesInterface features({library}); }
+  const std::vector<std::string> lines = calls();
+  const std::string enableLogger = "EnableLogger \"" + logFile() + "\" " + std::to_string(logFile().size()) + " 0 0";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), enableLogger), lines.end()) << vesk::core::join(lines, "\n");
 }
 
 TEST_F(FeaturesInterfaceTest, ConfigurationThatCannotBeReadWhenTheLoggerIsSet) {

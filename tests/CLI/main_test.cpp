@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <regex>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "CLI/cli_system/ConfigurationFiles.h"
 #include "support/DynamicDependencies.h"
+#include "support/ParserCheck.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "vesk/core/File.h"
@@ -331,6 +333,121 @@ TEST_F(Program, RelativePathsAreSetAsTheFilesOfTheSettingRunsFolder) {
                                                "Unload"}));
   EXPECT_TRUE(fs::exists(configured / "quillon.log"));
   EXPECT_FALSE(fs::exists(planted / "quillon.log"));
+}
+
+// A relative path that the file already holds (written by hand, or by an earlier version) names the
+// file beside the configuration file: a library or a log of the same name in the folder a run
+// starts in is never used.
+TEST_F(Program, RelativePathsOfTheFileAreTakenInTheConfigurationsFolder) {
+  namespace fs = boost::filesystem;
+  const fs::path standIn = fs::path(featuresLibrary).parent_path();
+  const std::string library = "features/Korvo.SSDFeatures.so.3.0.0";
+  const fs::path work = folder.path() / "work";
+  for (const auto& [source, target] : {std::make_pair(std::string(featuresLibrary), fs::path(installation)),
+                                       std::make_pair(std::string(QUILLON_FEATURES_WRONG_VERSION), work)}) {
+    fs::create_directories(target / "features");
+    fs::create_directories(target / "firmware");
+    fs::copy_file(source, target / library);
+    fs::copy_file(standIn / "Korvo.SSDFeatures.simulator.so", target / "features/Korvo.SSDFeatures.simulator.so");
+  }
+  const std::string notes = (work / "notes.txt").string();
+  ASSERT_TRUE(vesk::core::File::writeText(notes, "the user's notes\n", false));
+  Entries entries = withValue(withLibrary(library), "LogFile", "notes.txt");
+  entries = withValue(withValue(entries, "AdditionalFWModDir", "./firmware"), "EnableLog", "true");
+  configure(entries);
+  const std::string file = vesk::core::File::readText(installed("quillon_config.xml"));
+
+  ProgramOptions inWork;
+  inWork.workingDirectory = work.string();
+  inWork.environment = {{"QUILLON_SIM_REQUEST_LOG", folder.file("requests.log")}};
+  const ProgramRun shown = run({"show", "-display", "KorvoSSDFeaturesPath,AdditionalFWModDir,LogFile", "-system"}, inWork);
+  EXPECT_EQ(shown.out, "- Korvo Quillon Configuration File -\nLogFile: " + installed("notes.txt") +
+                           "\nAdditionalFWModDir: " + installed("firmware") + "\nKorvoSSDFeaturesPath: " +
+                           installed(library) + "\n\n\n");
+  fs::remove(folder.file("calls.log"));
+  const ProgramRun listed = run({"show", "-korvossd", "0"}, inWork);
+  // The planted library, another version, would stop after GetVer with code 1.
+  EXPECT_EQ(listed.status, 0) << listed.out;
+  const std::string log = installed("notes.txt");
+  const std::vector<std::string> called = calls();
+  ASSERT_GE(called.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(called.begin(), called.begin() + 4),
+            (std::vector<std::string>{"GetVer", "RegisterDeviceManager null", "Load 1",
+                                      "EnableLogger \"" + log + "\" " + std::to_string(log.size()) + " 0 0"}));
+  const std::string modules = "value=\"" + installed("FirmwareModules") + "~" + installed("firmware") + "\"";
+  EXPECT_NE(vesk::core::File::readText(folder.file("requests.log")).find(modules), std::string::npos) << modules;
+  EXPECT_EQ(vesk::core::File::readText(notes), "the user's notes\n");
+  EXPECT_NE(vesk::core::File::readText(log).find("CLI Arguments: show -korvossd 0 "), std::string::npos);
+  EXPECT_EQ(vesk::core::File::readText(installed("quillon_config.xml")), file);
+}
+
+// The values of the Property elements named name in the file, as Python's ElementTree reads them,
+// each on a line as a JSON string; "" when it cannot read the file.
+std::string elementTreeValues(const std::string& path, const std::string& name) {
+  const std::string command = "python3 -c 'import json, sys, xml.etree.ElementTree as E\n"
+                              "for p in E.parse(sys.argv[1]).getroot():\n"
+                              "  if p.get(\"name\") == sys.argv[2]: print(json.dumps(p.get(\"value\")))' '" +
+                              path + "' " + name + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string out;
+  char buffer[256];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  return pclose(pipe) == 0 ? out : "";
+}
+
+// A value set -system refuses changes no byte of the file, which every XML reader still reads.
+TEST_F(Program, SetRefusalsLeaveAFileEveryXmlReaderReads) {
+  configure(withLibrary());
+  const std::string path = installed("quillon_config.xml");
+  const std::string before = vesk::core::File::readText(path);
+  ASSERT_TRUE(vesk::core::File::writeText(folder.file("regfile"), "kept", false));
+  const std::string tooLong(130000, 'l');
+  const std::string uncarried =
+      " property. It holds a character that the configuration file cannot carry (a control character other than "
+      "tab, line feed and carriage return, or bytes that are not UTF-8).\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"LogFile=regfile/", "Error: Invalid file name - regfile/\n"},
+      {"LogFile=nonexist/..", "Error: Invalid file name - nonexist/..\n"},
+      {"LogFile=" + tooLong, "Error: Invalid file name - " + tooLong + ": file name too long\n"},
+      {"LogFile=esc\x1B[31m.log", "Error: Invalid value for LogFile" + uncarried},
+      {"LogFile=latin1-\xE9.log", "Error: Invalid value for LogFile" + uncarried},
+      {"AdditionalFWModDir=fw\x01", "Error: Invalid value for AdditionalFWModDir" + uncarried},
+      {"KorvoSSDFeaturesPath=" + std::string(featuresLibrary) + "/",
+       "Error: Invalid path given for KorvoSSDFeaturesPath property. File must exist.\n"},
+  };
+  ProgramOptions inFolder;
+  inFolder.workingDirectory = folder.path().string();
+  for (const auto& [setting, message] : cases) {
+    const std::string shown = setting.substr(0, 60);
+    const ProgramRun set = run({"set", "-system", setting}, inFolder);
+    EXPECT_EQ(set.status, message.find("Invalid file name") != std::string::npos ? 9 : 8) << shown;
+    EXPECT_EQ(set.out, message) << shown;
+    EXPECT_EQ(set.err, "") << shown;
+    EXPECT_EQ(vesk::core::File::readText(path), before) << shown;
+  }
+  EXPECT_TRUE(quillon::test::parsesAsXml(vesk::core::File::readText(path)));
+  EXPECT_EQ(vesk::core::File::readText(folder.file("regfile")), "kept");
+}
+
+// A tab, line feed or carriage return in a value is kept as itself, by the tool's reader and by
+// the XML readers that turn such characters standing as they are into blanks.
+TEST_F(Program, WhiteSpaceInAValueReadsBackAsItself) {
+  configure(withLibrary());
+  const std::string path = installed("quillon_config.xml");
+  const std::string logFile = folder.file("a\tb\nc\rd.log");
+  EXPECT_EQ(run({"set", "-system", "LogFile=" + logFile}).status, 0);
+  // A later change reads the file and writes it again.
+  EXPECT_EQ(run({"set", "-system", "EnableLog=true"}).status, 0);
+  const std::string text = vesk::core::File::readText(path);
+  EXPECT_NE(text.find("a&#9;b&#10;c&#13;d.log"), std::string::npos) << text;
+  EXPECT_TRUE(quillon::test::parsesAsXml(text));
+  const std::string json = "\"" + folder.path().string() + "/a\\tb\\nc\\rd.log\"";
+  EXPECT_EQ(elementTreeValues(path, "LogFile"), json + "\n");
+  const ProgramRun shown = run({"show", "-output", "json", "-system"});
+  EXPECT_NE(shown.out.find(R"(\/a\tb\nc\rd.log")"), std::string::npos) << shown.out;
+  EXPECT_EQ(run({"version"}).status, 0);
+  EXPECT_NE(vesk::core::File::readText(logFile).find("Tool Version: "), std::string::npos);
 }
 
 TEST_F(Program, VersionRunsCleanUnderValgrind) {

@@ -20,6 +20,11 @@ const AttributeMap::Entry* AttributeMap::findAttribute(const std::string& name) 
   return match == entries.end() ? nullptr : &*match;
 }
 
+const AttributeMap::Entry* AttributeMap::findExactly(const std::string& name) const {
+  const auto match = entries.find(name);
+  return match == entries.end() ? nullptr : &*match;
+}
+
 AttributeMap::Entry* AttributeMap::findAttribute(const std::string& name) {
   return const_cast<Entry*>(static_cast<const AttributeMap&>(*this).findAttribute(name));
 }

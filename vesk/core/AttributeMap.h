@@ -22,6 +22,8 @@ class AttributeMap {
   void setAttribute(const Attribute& attribute);
   Entry* findAttribute(const std::string& name);
   const Entry* findAttribute(const std::string& name) const;
+  // The entry stored under exactly name, or null: one hash lookup, no scan.
+  const Entry* findExactly(const std::string& name) const;
   bool hasAttribute(const Attribute& attribute) const { return hasAttribute(attribute.getName()); }
   bool hasAttribute(const std::string& name) const { return findAttribute(name) != nullptr; }
   void eraseAttribute(const Attribute& attribute);

@@ -8,7 +8,9 @@ namespace vesk::core::xml {
 
 namespace {
 
-// One pass, so the ampersand of an entity is never escaped again; every other byte is kept.
+// One pass, so the ampersand of an entity is never escaped again; every other byte is kept. Tab,
+// line feed and carriage return go as references: a conforming reader turns them into blanks in
+// an attribute value when they stand as they are.
 void appendEscaped(const std::string& value, std::string& output) {
   for (const char c : value) {
     switch (c) {
@@ -17,6 +19,9 @@ void appendEscaped(const std::string& value, std::string& output) {
       case '>': output += "&gt;"; break;
       case '"': output += "&quot;"; break;
       case '\'': output += "&apos;"; break;
+      case '\t': output += "&#9;"; break;
+      case '\n': output += "&#10;"; break;
+      case '\r': output += "&#13;"; break;
       default: output += c; break;
     }
   }

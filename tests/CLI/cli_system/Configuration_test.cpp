@@ -338,6 +338,42 @@ TEST_F(ConfigurationTest, ReadingTakesTheFileAsItIsNow) {
   }
 }
 
+// Files written by hand or by earlier versions hold relative paths: they name files beside the
+// configuration file, wherever a run starts.
+TEST_F(ConfigurationTest, ConfiguredPathsAreTakenInTheConfigurationsFolder) {
+  const std::string here = folder.path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"/var/log/q.log", "/var/log/q.log"},
+      {"notes.txt", here + "/notes.txt"},
+      {"./lib/./Korvo.SSDFeatures.so.3.0.0", here + "/lib/Korvo.SSDFeatures.so.3.0.0"},
+      {"fw//modules/", here + "/fw/modules"},
+      {"../up.log", here + "/../up.log"},
+  };
+  for (const auto& [value, used] : cases) {
+    EXPECT_EQ(configuredPath(value), used) << value;
+    vesk::core::AttributeMap configuration;
+    configuration.setAttribute(vesk::core::Attribute(vesk::core::Attribute("logfile", "", "string"), value));
+    EXPECT_EQ(getConfiguredPath(configuration, attributes::LogFile()), used) << value;
+  }
+  EXPECT_EQ(joinedPath("/base", "x/./y"), "/base/x/y");
+  EXPECT_EQ(joinedPath("/base/", "/x"), "/x");
+}
+
+TEST(ConfigurationPaths, LookupFailuresSayWhy) {
+  const quillon::test::TempDir folder;
+  const std::string file = folder.file("file");
+  ASSERT_TRUE(vesk::core::File::writeText(file, "x", false));
+  const std::pair<std::string, std::string> cases[] = {
+      {file, ""},
+      {folder.file("missing/x"), ""},
+      {file + "/x", ""},  // a file where a folder would be: missing too
+      {std::string(5000, 'a'), "file name too long"},
+      {folder.file(std::string(256, 'n')), "file name too long"},
+  };
+  for (const auto& [path, reason] : cases) EXPECT_EQ(pathLookupFailure(path), reason) << path.substr(0, 80);
+}
+
 TEST(ConfigurationDocuments, EveryParseHandsOutItsOwnDocument) {
   const std::string text = configurationFile(defaultEntries());
   auto first = parseConfiguration(text);

@@ -151,6 +151,13 @@ TEST_F(SystemFeatureTest, SetChecksEachKeysValue) {
     std::string stored = "";  // "": the value as typed
   };
   const std::string notBoolean = " property. Supported values are 'true' and 'false'.";
+  const std::string uncarried =
+      " property. It holds a character that the configuration file cannot carry (a control character other than "
+      "tab, line feed and carriage return, or bytes that are not UTF-8).";
+  const std::string noLibrary = "Error: Invalid path given for KorvoSSDFeaturesPath property. File must exist.";
+  const std::string tooLong = std::string(130000, 'l');
+  const std::string longPart = dir + "/" + std::string(300, 'p') + ".log";
+  boost::filesystem::create_symlink("loop", folder.file("loop"));
   const Case cases[] = {
       {0, "EnableLog", "TRUE", 0, "Set EnableLog successful."},
       {0, "EnableLog", "false", 0, "Set EnableLog successful."},
@@ -165,6 +172,25 @@ TEST_F(SystemFeatureTest, SetChecksEachKeysValue) {
       {1, "LogFile", dir, 9, "Error: Invalid file name - " + dir},
       {1, "LogFile", ".", 9, "Error: Invalid file name - ."},
       {1, "LogFile", "..", 9, "Error: Invalid file name - .."},
+      // Paths that can only name a folder keep that meaning: none is stored as the file it would become.
+      {1, "LogFile", "library.so/", 9, "Error: Invalid file name - library.so/"},
+      {1, "LogFile", "missing/", 9, "Error: Invalid file name - missing/"},
+      {1, "LogFile", "missing/..", 9, "Error: Invalid file name - missing/.."},
+      {1, "LogFile", "missing/.", 9, "Error: Invalid file name - missing/."},
+      {1, "LogFile", missing + "/new.log/..", 9, "Error: Invalid file name - " + missing + "/new.log/.."},
+      {1, "LogFile", "missing/.../x.log", 0, "Set LogFile successful.", here + "/missing/.../x.log"},
+      // What the system cannot look up is refused with its reason.
+      {1, "LogFile", tooLong, 9, "Error: Invalid file name - " + tooLong + ": file name too long"},
+      {1, "LogFile", longPart, 9, "Error: Invalid file name - " + longPart + ": file name too long"},
+      {1, "LogFile", "loop/x.log", 9, "Error: Invalid file name - loop/x.log: too many levels of symbolic links"},
+      // What the file cannot carry is refused; tab, line feed and carriage return are carried.
+      {1, "LogFile", "esc\x1B[0m.log", 8, "Error: Invalid value for LogFile" + uncarried},
+      {1, "LogFile", "latin1-\xE9.log", 8, "Error: Invalid value for LogFile" + uncarried},
+      {1, "LogFile", "\xEF\xBF\xBF.log", 8, "Error: Invalid value for LogFile" + uncarried},
+      {1, "LogFile", missing + "/a\tb\nc\rd.log", 0, "Set LogFile successful."},
+      {1, "LogFile", missing + "/caf\xC3\xA9.log", 0, "Set LogFile successful."},
+      {0, "EnableLog", "tr\x01ue", 8, "Error: Invalid value for EnableLog" + uncarried},
+      {4, "AdditionalFWModDir", "\x7F\x01", 8, "Error: Invalid value for AdditionalFWModDir" + uncarried},
       {4, "AdditionalFWModDir", dir, 0, "Set AdditionalFWModDir successful."},
       {4, "AdditionalFWModDir", ".", 0, "Set AdditionalFWModDir successful.", here},
       {4, "AdditionalFWModDir", "missing", 8,
@@ -179,6 +205,14 @@ TEST_F(SystemFeatureTest, SetChecksEachKeysValue) {
        "Error: Invalid path given for KorvoSSDFeaturesPath property. File must exist."},
       {5, "KorvoSSDFeaturesPath", dir, 8,
        "Error: Invalid path given for KorvoSSDFeaturesPath property. File must exist."},
+      {5, "KorvoSSDFeaturesPath", "library.so/", 8, noLibrary},
+      {5, "KorvoSSDFeaturesPath", "./library.so/.", 8, noLibrary},
+      {5, "KorvoSSDFeaturesPath", tooLong, 8,
+       "Error: Invalid path given for KorvoSSDFeaturesPath property. The path cannot be used: file name too long."},
+      {4, "AdditionalFWModDir", tooLong, 8,
+       "Error: Invalid directory given for AdditionalFWModDir property. The path cannot be used: file name too long."},
+      {4, "AdditionalFWModDir", dir + "/", 0, "Set AdditionalFWModDir successful."},
+      {5, "KorvoSSDFeaturesPath", "esc\x1B", 8, "Error: Invalid value for KorvoSSDFeaturesPath" + uncarried},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key + "=" + c.value);
@@ -399,6 +433,23 @@ TEST_F(SystemFeatureTest, ShowListsTheRequestedKeys) {
     }
     EXPECT_EQ(listing, c.listing);
   }
+}
+
+// Relative paths that the file holds are shown as the paths that are used; other entries as they are.
+TEST_F(SystemFeatureTest, ShowGivesPathsAsTheyAreUsed) {
+  Entries entries = quillon::test::withValue(defaultEntries(), "LogFile", "notes.txt");
+  entries = quillon::test::withValue(entries, "AdditionalFWModDir", "fw");
+  entries = quillon::test::withValue(entries, "KorvoSSDFeaturesPath", "./lib/Korvo.SSDFeatures.so.3.0.0");
+  writeFile(configurationFile(entries, propertyText("Foo", "relative")));
+  fw::ParsedCommand parsed;
+  parsed.options["-display"] = "LogFile,AdditionalFWModDir,KorvoSSDFeaturesPath,Foo";
+  const auto result = feature().run(specWithId(2), parsed);
+  const std::string here = folder.path().string();
+  EXPECT_EQ(result->outputText(), "- Korvo Quillon Configuration File -\nLogFile: " + here +
+                                      "/notes.txt\nAdditionalFWModDir: " + here + "/fw\nKorvoSSDFeaturesPath: " + here +
+                                      "/lib/Korvo.SSDFeatures.so.3.0.0\nFoo: relative\n\n");
+  // The file keeps what it held.
+  EXPECT_EQ(fileValue("LogFile"), "notes.txt");
 }
 
 }  // namespace

@@ -53,6 +53,17 @@ TEST(AttributeMap, LookupIgnoresCaseButNotOtherDifferences) {
   EXPECT_TRUE(map.hasAttribute(Attribute("SERIALNUMBER", "", "uint32")));
 }
 
+TEST(AttributeMap, ExactLookupFindsOnlyTheStoredName) {
+  AttributeMap map;
+  map.setAttribute(text("SerialNumber", "S1"));
+  map.setAttribute(text("SERIALNUMBER", "S2"));
+  ASSERT_NE(map.findExactly("SerialNumber"), nullptr);
+  EXPECT_EQ(map.findExactly("SerialNumber")->second.getValueAsString(), "S1");
+  ASSERT_NE(map.findExactly("SERIALNUMBER"), nullptr);
+  EXPECT_EQ(map.findExactly("SERIALNUMBER")->second.getValueAsString(), "S2");
+  for (const char* name : {"serialnumber", "SerialNumber ", ""}) EXPECT_EQ(map.findExactly(name), nullptr) << name;
+}
+
 TEST(AttributeMap, SettingKeysByExactName) {
   AttributeMap map;
   map.setAttribute(text("SerialNumber", "first"));

@@ -65,17 +65,17 @@ TEST(XmlWriter, Documents) {
        R"(<List name="l1"><Object></Object><Object></Object></List>)"
        R"(<Object description="" name="o1" value=""></Object><Object description="" name="o2" value=""></Object>)"
        R"(</Message>)"},
-      {"escaped values, other bytes kept",
+      {"escaped values, tab, line feed and carriage return as references, other bytes kept",
        [] {
          auto made = std::make_unique<XmlProperty>();
          made->setAttribute("a", R"(a<b & "c")");
          made->setAttribute("b", "&lt;");
          made->setAttribute("c", "it's > 1");
-         made->setAttribute("d", "tab\tline\nbell\x07 caf\xC3\xA9");
+         made->setAttribute("d", "tab\tline\nreturn\rbell\x07 caf\xC3\xA9");
          return made;
        },
        "<Property a=\"a&lt;b &amp; &quot;c&quot;\" b=\"&amp;lt;\" c=\"it&apos;s &gt; 1\""
-       " d=\"tab\tline\nbell\x07 caf\xC3\xA9\"/>"},
+       " d=\"tab&#9;line&#10;return&#13;bell\x07 caf\xC3\xA9\"/>"},
   };
   for (const Case& c : cases) {
     const auto element = c.make();
@@ -120,6 +120,21 @@ TEST_F(XmlReader, RoundTripKeepsEveryValue) {
   ASSERT_EQ(object.properties.size(), values.size());
   for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(object.properties[i]->getAttribute("value"), values[i]);
   EXPECT_EQ(toXmlString(*read), document);
+  EXPECT_EQ(log(), "");
+}
+
+// Conforming readers turn a tab, line feed or carriage return that stands as it is in an attribute
+// value into a blank, so the writer spells them as references; the kit's readers take both forms,
+// and every spelling of the references, as the characters.
+TEST_F(XmlReader, WhiteSpaceInValuesReadsAlikeInEitherForm) {
+  const std::string texts[] = {"<Property value=\"a\tb\nc\rd\"/>", "<Property value=\"a&#9;b&#10;c&#13;d\"/>",
+                               "<Property value='a&#x9;b&#xA;c&#xd;d'/>"};
+  for (const std::string& text : texts) {
+    for (const auto& read : {XmlConverter::toXml(text), XmlConverter::toXmlThroughPropertyTree(text)}) {
+      ASSERT_NE(read, nullptr) << text;
+      EXPECT_EQ(read->getAttribute("value"), "a\tb\nc\rd") << text;
+    }
+  }
   EXPECT_EQ(log(), "");
 }
 

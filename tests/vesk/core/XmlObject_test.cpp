@@ -12,7 +12,7 @@ std::string text(const XmlElement& element) {
 }
 
 TEST(XmlObject, ConstructorsSetAttributesUnchanged) {
-  EXPECT_EQ(text(XmlObject(" n\t", "d", "v")), "<Object description=\"d\" name=\" n\t\" value=\"v\"></Object>");
+  EXPECT_EQ(text(XmlObject(" n\t", "d", "v")), "<Object description=\"d\" name=\" n&#9;\" value=\"v\"></Object>");
   EXPECT_EQ(text(XmlObject("n", "", "v", "t ")),
             "<Object description=\"\" name=\"n\" type=\"t \" value=\"v\"></Object>");
 }
@@ -24,7 +24,7 @@ TEST(XmlObject, AddPropertyCleansValueAndTypeOnly) {
   object.addProperty("SerialNumber", "again");
   ASSERT_EQ(object.properties.size(), 3u);
   EXPECT_EQ(text(*object.properties[0]), "<Property name=\"SerialNumber\" value=\"ABC12\"/>");
-  EXPECT_EQ(text(*object.properties[1]), "<Property description=\" desc\t\" name=\" Name \" type=\"type\" value=\"v\"/>");
+  EXPECT_EQ(text(*object.properties[1]), "<Property description=\" desc&#9;\" name=\" Name \" type=\"type\" value=\"v\"/>");
   EXPECT_EQ(object.properties[2]->getAttribute("value"), "again");
 }
 

@@ -57,6 +57,15 @@ std::string escapeXmlContent(const std::string& text) { return escapeXml(text, f
 
 std::string escapeXmlAttribute(const std::string& text) { return escapeXml(text, true); }
 
+bool isXmlText(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Sequence c = readUtf8(text, at);
+    if (!c.wellFormed || forbiddenInXml(text[at]) || isNonCharacterAt(text, at)) return false;
+    at += c.length;
+  }
+  return true;
+}
+
 std::string xmlName(const std::string& text) {
   std::string name;
   name.reserve(text.size() + 1);

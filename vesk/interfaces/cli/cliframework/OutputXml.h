@@ -16,6 +16,10 @@ std::string escapeXmlContent(const std::string& text);
 // characters and byte sequences as U+FFFD.
 std::string escapeXmlAttribute(const std::string& text);
 
+// Whether a document carries the text as it is: well-formed UTF-8 of characters that XML 1.0 can
+// carry, none of those that the escapes above replace.
+bool isXmlText(const std::string& text);
+
 // An element name made from a text: every character other than an ASCII letter, digit, "_", "-"
 // or ".", and each byte sequence that is not well-formed UTF-8, becomes "_", and "_" goes in
 // front of a name that would start with a digit, "-" or "." or is empty. Device property names

@@ -72,6 +72,7 @@ TEST(OutputFormats, TextThatIsNotUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(escapeJson(c.text), c.written) << c.what;
     EXPECT_EQ(escapeXmlContent(c.text), c.written) << c.what;
     EXPECT_EQ(escapeXmlAttribute(c.text), c.written) << c.what;
+    EXPECT_EQ(isXmlText(c.text), c.written == c.text) << c.what;
     EXPECT_TRUE(parsesAsJson("{\"" + escapeJson(c.text) + "\":" + jsonValue(c.text) + "}")) << c.what;
     EXPECT_TRUE(parsesAsXml("<r a=\"" + escapeXmlAttribute(c.text) + "\">" + escapeXmlContent(c.text) + "</r>"))
         << c.what;
@@ -100,24 +101,29 @@ TEST(OutputXml, Escaping) {
     std::string text;
     std::string content;
     std::string attribute;
+    bool carried;  // isXmlText
   };
   const Case cases[] = {
-      {"plain text", "plain text", "plain text"},
-      {"a<b>c", "a&lt;b&gt;c", "a&lt;b>c"},
-      {"x & y", "x &amp; y", "x &amp; y"},
-      {"\"q\" 'a'", "\"q\" 'a'", "&quot;q&quot; 'a'"},
-      {"line\nnext\ttab\r", "line\nnext\ttab\r", "line\nnext\ttab\r"},
-      {"bell\x07", "bell\xEF\xBF\xBD", "bell\xEF\xBF\xBD"},
-      {"\xC3\xA4", "\xC3\xA4", "\xC3\xA4"},
+      {"plain text", "plain text", "plain text", true},
+      {"a<b>c", "a&lt;b&gt;c", "a&lt;b>c", true},
+      {"x & y", "x &amp; y", "x &amp; y", true},
+      {"\"q\" 'a'", "\"q\" 'a'", "&quot;q&quot; 'a'", true},
+      {"line\nnext\ttab\r", "line\nnext\ttab\r", "line\nnext\ttab\r", true},
+      {"bell\x07", "bell\xEF\xBF\xBD", "bell\xEF\xBF\xBD", false},
+      {"esc\x1B[0m", "esc\xEF\xBF\xBD[0m", "esc\xEF\xBF\xBD[0m", false},
+      {"\xC3\xA4", "\xC3\xA4", "\xC3\xA4", true},
       // U+FFFE and U+FFFF are no XML characters; U+FFFD and U+FFFC are left alone.
-      {"a\xEF\xBF\xBE\xEF\xBF\xBF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
-      {"\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC"},
-      {"a<\xFF\"", "a&lt;\xEF\xBF\xBD\"", "a&lt;\xEF\xBF\xBD&quot;"},
+      {"a\xEF\xBF\xBE\xEF\xBF\xBF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b", false},
+      {"\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC", "\xEF\xBF\xBD\xEF\xBF\xBC", true},
+      {"a<\xFF\"", "a&lt;\xEF\xBF\xBD\"", "a&lt;\xEF\xBF\xBD&quot;", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(escapeXmlContent(c.text), c.content);
     EXPECT_EQ(escapeXmlAttribute(c.text), c.attribute);
+    // What the escapes would only quote is carried; what they would replace is not.
+    EXPECT_EQ(isXmlText(c.text), c.carried) << c.text;
   }
+  EXPECT_FALSE(isXmlText(awkward));
   EXPECT_TRUE(parsesAsXml("<r a=\"" + escapeXmlAttribute(awkward) + "\">" + escapeXmlContent(awkward) + "</r>"));
 }
 
