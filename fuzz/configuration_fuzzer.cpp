@@ -1,8 +1,9 @@
 // The configuration file is read by every run, as root, and may have been edited by hand: whatever
-// it holds, loading it, reading it and showing it end in a value or a refusal, never a crash, and
-// a file the load refuses is never rewritten by a later set -system. The input is the property
-// word of the set -system command ("EnableLog=true"), a line feed and the file's text; "link:"
-// before it all makes the file a link to a file of that text.
+// it holds, loading it, reading it and showing it end in a value or a refusal, never a crash; a
+// file the load refuses is never rewritten by a later set -system, and after a set -system that
+// succeeds the file loads again with the value set. The input is the property word of the set
+// -system command ("EnableLog=true"), a line feed and the file's text; "link:" before it all makes
+// the file a link to a file of that text.
 //
 // The paths the word names stay inside the scratch folder, so that no run depends on the machine's
 // file system (and every run from one seed is the same): the set runs in its folder "work", a
@@ -22,6 +23,7 @@
 #include <boost/filesystem.hpp>
 
 #include "CLI/cli_system/Configuration.h"
+#include "CLI/cli_system/SystemFeature.h"
 #include "fuzz/DocumentCheck.h"
 #include "fuzz/FuzzSupport.h"
 #include "vesk/core/File.h"
@@ -77,6 +79,15 @@ std::optional<std::string> keptInside(const std::string& word) {
   return kept;
 }
 
+// The configuration key the word sets, as the feature names it; "" for none.
+std::string keyOf(const std::string& word) {
+  const std::string name = word.substr(0, word.find('='));
+  for (const auto& key : cli::system::defaultConfiguration()) {
+    if (vesk::core::equals(name, key.getName(), true)) return key.getName();
+  }
+  return std::string();
+}
+
 // The file in place: written as given, or a link to a file beside the installation so written.
 std::string placeFile(const std::string& text, bool link) {
   const Folders& at = folders();
@@ -89,6 +100,18 @@ std::string placeFile(const std::string& text, bool link) {
   check(vesk::core::File::writeText(written.string(), text, false));
   if (link) fs::create_symlink(written, file);
   return written.string();
+}
+
+// The file a set -system has written loads again, as the next run loads it, and gives the key the
+// value the set stored.
+void checkLoadsWithValueSet(const std::string& key) {
+  const auto* stored = cli::system::findEntry(cli::system::SystemFeature::getInstance().getConfiguration(), key);
+  check(stored != nullptr);
+  const std::string value = stored->getValueAsString();
+  cli::system::testing::setInstallationDirectory(folders().installation.string());
+  check(cli::system::getConfigurationError() == nullptr);
+  const auto loaded = cli::system::readConfiguration();
+  check(loaded != nullptr && cli::system::getConfigurationValue(*loaded, key) == value);
 }
 
 std::unique_ptr<cli::framework::ResultBase> execute(const std::vector<std::string>& words) {
@@ -126,9 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::current_path(folders().work);
   const auto set = execute({"set", "-system", *property});
   fs::current_path(folders().root.parent_path());
-  if (!refused) return 0;
-  check(set->getErrorCode() != 0);
-  check(vesk::core::File::readText(written) == text);
-  check(fs::is_symlink(folders().installation / cli::system::configurationFileName) == link);
+  if (refused) {
+    check(set->getErrorCode() != 0);
+    check(vesk::core::File::readText(written) == text);
+    check(fs::is_symlink(folders().installation / cli::system::configurationFileName) == link);
+  } else if (set->getErrorCode() == 0) {
+    checkLoadsWithValueSet(keyOf(*property));
+  }
   return 0;
 }
