@@ -75,8 +75,9 @@ endfunction()
 # that the fixture empties first and that is not read again during the run (-reload=0); the seeds
 # are listed in sorted order; libFuzzer takes words for its mutations from the values compared,
 # addresses among them, so setarch -R turns address randomisation off and the process starts with
-# the same environment and, through paths relative to its folder, the same argument lengths; its
-# clock in seconds stands still (FixedClock.cpp).
+# the same environment and arguments; its clock in seconds stands still (FixedClock.cpp). A finding
+# is written by its absolute path: a target that writes files runs the code it checks in its
+# scratch folder, where a relative one would put the finding, to be cleared by the next run.
 function(quillon_fuzzer target source)
   cmake_parse_arguments(ARG "" "RUNS" "DEPS" ${ARGN})
   if(NOT ARG_RUNS)
@@ -105,20 +106,20 @@ function(quillon_fuzzer target source)
   add_test(NAME ${target}
            COMMAND ${QUILLON_SETARCH} -R env -i ${QUILLON_FUZZ_ENVIRONMENT} ./${target}
                    -seed=${QUILLON_FUZZ_SEED} -runs=${ARG_RUNS} -reload=0 -timeout=10 -rss_limit_mb=2048
-                   -print_final_stats=1 -create_missing_dirs=1 -artifact_prefix=findings/${target}-
-                   ${seed_option} corpora/${target}
+                   -print_final_stats=1 -create_missing_dirs=1
+                   -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/findings/${target}- ${seed_option} corpora/${target}
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED quillon_fuzz_corpora)
 endfunction()
 
-# The fixture of the fuzz tests: their corpus folders emptied, so every run starts from the seeds.
-# The sanitizers' options are the test command's, given here since each target starts with an
-# environment of these alone.
+# The fixture of the fuzz tests: their corpus folders emptied and left-over scratch folders removed
+# (FuzzFixture.cmake), so every run starts from the same state. The sanitizers' options are the
+# test command's, given here since each target starts with an environment of these alone.
 function(quillon_fuzz_fixture)
   find_program(QUILLON_SETARCH setarch REQUIRED)
   set(QUILLON_FUZZ_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1"
       "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" PARENT_SCOPE)
-  add_test(NAME fuzz_corpora_emptied COMMAND ${CMAKE_COMMAND} -E rm -rf corpora
+  add_test(NAME fuzz_corpora_emptied COMMAND ${CMAKE_COMMAND} -P "${PROJECT_SOURCE_DIR}/cmake/FuzzFixture.cmake"
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(fuzz_corpora_emptied PROPERTIES FIXTURES_SETUP quillon_fuzz_corpora)
 endfunction()
