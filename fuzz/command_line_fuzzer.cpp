@@ -142,12 +142,11 @@ std::vector<const XmlObject*> dataObjects(const vesk::core::xml::XmlElement& rep
 }
 
 // The bytes of a payload's hexadecimal text, two digits each.
-std::string payloadBytes(const XmlObject& data, const vesk::core::PayloadTexts& payloads) {
+std::string payloadBytes(const XmlObject& data, const vesk::core::XmlInPlaceDocument& reply) {
   std::string_view text;
   for (const auto& property : data.properties) {
     if (!vesk::core::equals(property->getAttribute("category"), "payload", true)) continue;
-    const auto found = payloads.find(property.get());
-    if (found != payloads.end()) text = found->second;
+    text = reply.value(*property).value_or(std::string_view());
     break;
   }
   check(text.size() % 2 == 0);
@@ -179,10 +178,9 @@ void checkDumpFiles(const framework::ResultBase& result) {
   }
   const auto* written = dynamic_cast<const framework::ObjectResult*>(&result);
   check(written != nullptr && !state.received.empty());
-  vesk::core::PayloadTexts payloads;
-  const auto reply = vesk::core::XmlConverter::toXml(state.received.back(), payloads);
+  const auto reply = vesk::core::XmlConverter::toXmlLeavingPayloads(state.received.back());
   check(reply != nullptr);
-  const std::vector<const XmlObject*> data = dataObjects(*reply);
+  const std::vector<const XmlObject*> data = dataObjects(reply->root());
   check(static_cast<std::size_t>(std::distance(written->propertiesBegin(), written->propertiesEnd())) == data.size());
   auto line = written->propertiesBegin();
   for (const XmlObject* object : data) {
@@ -193,7 +191,7 @@ void checkDumpFiles(const framework::ResultBase& result) {
     check(!name.empty() && name.find('/') == std::string::npos);
     const fs::path file = folders().work / name;
     check(fs::is_regular_file(fs::symlink_status(file)));
-    check(fileContent(file) == payloadBytes(*object, payloads));
+    check(fileContent(file) == payloadBytes(*object, *reply));
     ++line;
   }
 }
