@@ -100,7 +100,10 @@ std::unique_ptr<vesk::core::AttributeMap> readConfiguration() {
 }
 
 std::string getConfigurationValue(const vesk::core::AttributeMap& configuration, const std::string& key) {
-  const auto* entry = configuration.findAttribute(key);
+  // The key's own spelling first: of several spellings a hand-edited file may hold, the one a set
+  // writes is the one read, whatever the map's order.
+  const auto* entry = configuration.findExactly(key);
+  if (entry == nullptr) entry = configuration.findAttribute(key);
   return entry ? entry->second.getValueAsString() : std::string();
 }
 

@@ -260,12 +260,18 @@ std::unique_ptr<fw::ErrorResult> SystemFeature::reload(const std::string& path) 
 }
 
 void SystemFeature::replaceEntry(const Attribute& property) {
-  const auto* stored = configuration->findAttribute(property.getName());
-  if (stored == nullptr) {
-    order.push_back(property.getName());
-  } else if (stored->first != property.getName()) {
-    std::replace(order.begin(), order.end(), stored->first, property.getName());
-    configuration->eraseAttribute(property);
+  // The key keeps one entry, under its own name, where the first of its spellings stood: a
+  // hand-edited file may hold it twice in other cases, and a spelling left over would be read in
+  // place of the value set.
+  const std::string& name = property.getName();
+  const auto sameKey = [&name](const std::string& entry) { return vesk::core::equals(entry, name, true); };
+  while (configuration->findAttribute(name) != nullptr) configuration->eraseAttribute(property);
+  const auto first = std::find_if(order.begin(), order.end(), sameKey);
+  if (first == order.end()) {
+    order.push_back(name);
+  } else {
+    *first = name;
+    order.erase(std::remove_if(std::next(first), order.end(), sameKey), order.end());
   }
   configuration->setAttribute(property);
 }

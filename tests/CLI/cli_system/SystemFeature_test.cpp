@@ -279,22 +279,48 @@ TEST_F(SystemFeatureTest, UnknownCommandIdentifiers) {
   }
 }
 
+// A hand-edited file may spell a key in another case, or hold it twice: after a set the key has
+// one entry, under its own name, where its first spelling stood, and the next load reads the value
+// set; the other entries stay in their order.
 TEST_F(SystemFeatureTest, OtherEntriesSurviveASetInTheirOrder) {
-  Entries entries = defaultEntries();
-  entries[0].first = "enablelog";
-  writeFile(configurationFile(entries, propertyText("Zed", "z") + propertyText("Foo", "f")));
-  const auto result = feature().run(specWithId(0), setCommand("EnableLog", "true"));
-  EXPECT_EQ(result->outputText(), "Set EnableLog successful.");
-  // The key keeps one entry, now under its own name.
-  const std::vector<std::string> order = {"EnableLog", "EnableLSIAdapter", "LogFile", "AdditionalFWModDir",
-                                          "KorvoSSDFeaturesPath", "Zed", "Foo"};
-  EXPECT_EQ(feature().getOrder(), order);
-  EXPECT_EQ(feature().getConfiguration().size(), order.size());
-  const auto document = parseConfiguration(fileText());
-  ASSERT_NE(document, nullptr);
-  EXPECT_EQ(document->order, order);
-  EXPECT_EQ(getConfigurationValue(*document->entries, "EnableLog"), "true");
-  EXPECT_EQ(getConfigurationValue(*document->entries, "Foo"), "f");
+  const struct {
+    const char* what;
+    std::string extra;  // entries after the five keys, the first of which is spelt "enablelog"
+  } cases[] = {
+      {"another case", propertyText("Zed", "z") + propertyText("Foo", "f")},
+      {"twice", propertyText("Zed", "z") + propertyText("EnableLog", "false") + propertyText("Foo", "f")},
+      {"three times", propertyText("ENABLELOG", "false") + propertyText("Zed", "z") +
+                          propertyText("EnableLog", "false") + propertyText("Foo", "f")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Entries entries = defaultEntries();
+    entries[0] = {"enablelog", "false"};
+    writeFile(configurationFile(entries, c.extra));
+    const auto result = feature().run(specWithId(0), setCommand("EnableLog", "true"));
+    EXPECT_EQ(result->outputText(), "Set EnableLog successful.");
+    const std::vector<std::string> order = {"EnableLog", "EnableLSIAdapter", "LogFile", "AdditionalFWModDir",
+                                            "KorvoSSDFeaturesPath", "Zed", "Foo"};
+    EXPECT_EQ(feature().getOrder(), order);
+    EXPECT_EQ(feature().getConfiguration().size(), order.size());
+    const auto document = parseConfiguration(fileText());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->order, order);
+    EXPECT_EQ(getConfigurationValue(*document->entries, "EnableLog"), "true");
+    EXPECT_EQ(getConfigurationValue(*document->entries, "Foo"), "f");
+    EXPECT_EQ(fileValue("EnableLog"), "true");
+  }
+}
+
+// Of two spellings of a key in a hand-edited file, its own is read, whatever the map's order.
+TEST(ConfigurationValue, TheKeysOwnSpellingIsRead) {
+  for (const char* other : {"enablelog", "ENABLELOG", "EnAbLeLoG"}) {
+    vesk::core::AttributeMap entries;
+    entries.setAttribute(vesk::core::Attribute(attributes::EnableLog(), "true"));
+    entries.setAttribute(vesk::core::Attribute(other, other, vesk::core::ValueType::string()));
+    entries.findAttribute(other)->second.setValueFromString("false");
+    EXPECT_EQ(getConfigurationValue(entries, "EnableLog"), "true") << other;
+  }
 }
 
 TEST_F(SystemFeatureTest, SetThatCannotWriteTheFile) {
