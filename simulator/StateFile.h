@@ -8,7 +8,7 @@ namespace quillon::simulator {
 
 // The drive state that commands change, kept between processes in the file named by
 // QUILLON_SIM_STATE: {"drives": [drive, ...]}, each drive in the form of the default drives,
-// matched to the model's drives by serial number.
+// matched to the model's drives by serial number (drives of one serial number in their order).
 
 // Applies a saved state to the model. An absent or empty file is no state; false with a reason
 // when the file cannot be read or parsed, or is no regular file (a link, a fifo), and the model is
