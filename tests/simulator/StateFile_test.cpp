@@ -92,6 +92,11 @@ TEST(StateFile, TreatsAMissingOrEmptyFileAsNoStateAndRefusesAGarbledOne) {
   std::ofstream(folder.file("deep.json")) << R"({"drives": )" << std::string(100000, '[');
   EXPECT_FALSE(loadState(folder.file("deep.json"), model, error));
   EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+  // No reply could carry the value.
+  std::ofstream(folder.file("zero.json")) << R"({"drives": [{"values": {"SerialNumber": "SIMNV0000000001",
+                                                                        "ModelNumber": "A\u0000B"}}]})";
+  EXPECT_FALSE(loadState(folder.file("zero.json"), model, error));
+  EXPECT_NE(error.find("zero byte"), std::string::npos) << error;
   EXPECT_EQ(model.drives()[0].values, DriveModel::defaults().drives()[0].values);
 }
 
