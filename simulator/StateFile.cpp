@@ -62,6 +62,15 @@ bool saveState(const std::string& path, const DriveModel& model, std::string& er
   tree.add_child("drives", drives);
   std::ostringstream text;
   boost::property_tree::write_json(text, tree);
+  // The writer copies a text's bytes as they stand, and the reader takes only UTF-8: a state that
+  // would not read back is never written, or every later start would refuse the file.
+  try {
+    ptree readBack;
+    parseJson(text.str(), readBack);
+  } catch (const std::runtime_error& failure) {
+    error = "cannot write the state file " + path + ": it would not read back (" + failure.what() + ")";
+    return false;
+  }
   if (vesk::core::File::writeSafely(path, text.str()) == vesk::core::KitStatus::completedSuccessfully()) {
     return true;
   }

@@ -15,7 +15,9 @@ namespace quillon::simulator {
 // left as it was.
 bool loadState(const std::string& path, DriveModel& model, std::string& error);
 
-// Writes every drive's state; the old file is replaced only once the new one is complete.
+// Writes every drive's state; the old file is replaced only once the new one is complete. False
+// with a reason when the file cannot be written, or when it would not read back (a text of the
+// drives that is not UTF-8), and the old file stays.
 bool saveState(const std::string& path, const DriveModel& model, std::string& error);
 
 }  // namespace quillon::simulator

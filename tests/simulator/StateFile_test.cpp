@@ -76,6 +76,20 @@ TEST(StateFile, GivesDrivesOfOneSerialNumberEachItsOwnState) {
   }
 }
 
+// The reader takes only UTF-8, and the writer would copy other bytes as they stand.
+TEST(StateFile, WritesNoStateThatWouldNotReadBack) {
+  test::TempDir folder;
+  const std::string path = folder.file("state.json");
+  std::string error;
+  ASSERT_TRUE(saveState(path, DriveModel::defaults(), error)) << error;
+  const std::string saved = fileText(path);
+  DriveModel changed = DriveModel::defaults();
+  changed.drives()[0].values["ModelNumber"] = "Sim \xFF";
+  EXPECT_FALSE(saveState(path, changed, error));
+  EXPECT_NE(error.find("would not read back"), std::string::npos) << error;
+  EXPECT_EQ(fileText(path), saved);
+}
+
 TEST(StateFile, TreatsAMissingOrEmptyFileAsNoStateAndRefusesAGarbledOne) {
   test::TempDir folder;
   DriveModel model = DriveModel::defaults();
