@@ -79,7 +79,9 @@ inline void checkHoldsFilesOnly(const boost::filesystem::path& folder) {
 
 // Empties the folder, so each input starts from the same files.
 inline void empty(const boost::filesystem::path& folder) {
-  for (boost::filesystem::directory_iterator it(folder), end; it != end; ++it) boost::filesystem::remove_all(it->path());
+  for (boost::filesystem::directory_iterator it(folder), end; it != end; ++it) {
+    boost::filesystem::remove_all(it->path());
+  }
 }
 
 }  // namespace quillon::fuzz

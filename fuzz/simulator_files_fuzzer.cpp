@@ -94,7 +94,8 @@ struct StandInFile {
       description += std::to_string(status.type()) + ":";
       if (status.type() == fs::regular_file) {
         const auto size = fs::file_size(at);
-        description += std::to_string(size) + ":" + (size < maximumReply ? vesk::core::File::readText(at.string()) : "");
+        const bool small = size < maximumReply;
+        description += std::to_string(size) + ":" + (small ? vesk::core::File::readText(at.string()) : "");
       }
       if (status.type() == fs::symlink_file) description += fs::read_symlink(at).string();
       description += "\n";

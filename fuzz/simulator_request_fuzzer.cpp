@@ -24,7 +24,10 @@ namespace fs = boost::filesystem;
 // The process's scratch folder: the stand-in runs in "work", where requests name its files, and
 // the state it writes lies beside it.
 struct Scratch {
-  Scratch() : root(quillon::fuzz::scratchFolder("simulator_request_fuzzer")), work(root / "work"), state(root / "state.json") {
+  Scratch()
+      : root(quillon::fuzz::scratchFolder("simulator_request_fuzzer")),
+        work(root / "work"),
+        state(root / "state.json") {
     fs::create_directory(work);
   }
   fs::path root;
