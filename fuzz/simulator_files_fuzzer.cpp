@@ -65,7 +65,8 @@ const Scratch& scratch() {
 }
 
 // One of the stand-in's files, put in place with its text as its kind says; a link points to a
-// file beside it.
+// file beside it. The stand-in, which runs in the work folder, is given the path from there: no
+// text of a run holds the scratch folder's name, which differs from run to run.
 struct StandInFile {
   StandInFile(const char* variable, const std::string& name, Kind kind, const std::string& text)
       : path(scratch().root / (name + ".json")), target(scratch().root / (name + "-target.json")), kind(kind) {
@@ -73,14 +74,14 @@ struct StandInFile {
     if (kind == Kind::regular || kind == Kind::link || kind == Kind::huge) {
       check(vesk::core::File::writeText(written.string(), text, false));
     }
-    if (kind == Kind::link) fs::create_symlink(target, path);
+    if (kind == Kind::link) fs::create_symlink(target.filename(), path);
     if (kind == Kind::huge) check(::truncate(path.c_str(), overLimit) == 0);  // sparse: costs no disk
     if (kind == Kind::fifo) check(::mkfifo(path.c_str(), 0600) == 0);
     if (kind == Kind::folder) fs::create_directory(path);
     if (kind == Kind::unset) {
       ::unsetenv(variable);
     } else {
-      ::setenv(variable, path.c_str(), 1);
+      ::setenv(variable, ("../" + path.filename().string()).c_str(), 1);
     }
     before = described();
   }
@@ -191,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   standIn.registerDeviceManager(nullptr);
   standIn.load(0);
   standIn.setLsiPath(lsiLibrary, sizeof lsiLibrary - 1);
-  const std::string libraryLog = (at.root / "library.log").string();
+  const std::string libraryLog = "../library.log";
   standIn.enableLogger(libraryLog.data(), libraryLog.size(), 0, 0);
   for (std::size_t index = 2; index < texts.size() && index < 2 + maximumRequests; ++index) {
     std::uint64_t job = 0;
