@@ -78,8 +78,9 @@ endfunction()
 # the same environment and arguments; its clock in seconds stands still (FixedClock.cpp). A finding
 # is written by its absolute path: a target that writes files runs the code it checks in its
 # scratch folder, where a relative one would put the finding, to be cleared by the next run.
+# DICT <file> (in fuzz/) is a dictionary: words of the input's own vocabulary for the mutations.
 function(quillon_fuzzer target source)
-  cmake_parse_arguments(ARG "" "RUNS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RUNS;DICT" "DEPS" ${ARGN})
   if(NOT ARG_RUNS)
     message(FATAL_ERROR "quillon_fuzzer(${target}): RUNS is required")
   endif()
@@ -103,11 +104,17 @@ function(quillon_fuzzer target source)
   if(seeds)
     set(seed_option "-seed_inputs=@${target}.seeds")
   endif()
+  set(dict_option)
+  if(ARG_DICT)
+    file(RELATIVE_PATH dictionary "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DICT}")
+    set(dict_option "-dict=${dictionary}")
+  endif()
   add_test(NAME ${target}
            COMMAND ${QUILLON_SETARCH} -R env -i ${QUILLON_FUZZ_ENVIRONMENT} ./${target}
                    -seed=${QUILLON_FUZZ_SEED} -runs=${ARG_RUNS} -reload=0 -timeout=10 -rss_limit_mb=2048
                    -print_final_stats=1 -create_missing_dirs=1
-                   -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/findings/${target}- ${seed_option} corpora/${target}
+                   -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/findings/${target}- ${seed_option} ${dict_option}
+                   corpora/${target}
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED quillon_fuzz_corpora)
 endfunction()

@@ -122,9 +122,13 @@ void DriveModel::overlay(const std::string& json) {
 }
 
 DriveModel DriveModel::defaults() {
-  DriveModel model = parse(defaultDrivesJson);
-  for (const char* const* overlay = driveOverlaysJson; *overlay != nullptr; ++overlay) model.overlay(*overlay);
-  return model;
+  // The documents are built in, so they are read once however often a process starts the model.
+  static const DriveModel read = [] {
+    DriveModel model = parse(defaultDrivesJson);
+    for (const char* const* overlay = driveOverlaysJson; *overlay != nullptr; ++overlay) model.overlay(*overlay);
+    return model;
+  }();
+  return read;
 }
 
 DriveModel DriveModel::generated(std::size_t count, std::size_t properties) {

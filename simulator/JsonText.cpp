@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -42,6 +43,14 @@ std::size_t depthOf(const std::string& text) {
   return deepest;
 }
 
+// Whether a name or a text of the tree holds a zero byte ("\u0000"); the depth is already bounded.
+bool holdsZeroByte(const boost::property_tree::ptree& tree) {
+  if (tree.data().find('\0') != std::string::npos) return true;
+  return std::any_of(tree.begin(), tree.end(), [](const auto& child) {
+    return child.first.find('\0') != std::string::npos || holdsZeroByte(child.second);
+  });
+}
+
 }  // namespace
 
 void parseJson(const std::string& text, boost::property_tree::ptree& tree) {
@@ -49,11 +58,15 @@ void parseJson(const std::string& text, boost::property_tree::ptree& tree) {
     throw std::runtime_error("nested deeper than " + std::to_string(maximumDepth) + " levels");
   }
   std::istringstream stream(text);
+  boost::property_tree::ptree read;
   try {
-    boost::property_tree::read_json(stream, tree);
+    boost::property_tree::read_json(stream, read);
   } catch (const boost::property_tree::json_parser_error& failure) {
     throw std::runtime_error("line " + std::to_string(failure.line()) + ": " + failure.message());
   }
+  // Each text may go into a reply, and no XML document can carry a zero byte.
+  if (holdsZeroByte(read)) throw std::runtime_error("a text holds a zero byte (\\u0000)");
+  tree = std::move(read);
 }
 
 }  // namespace quillon::simulator

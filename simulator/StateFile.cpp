@@ -32,13 +32,19 @@ bool loadState(const std::string& path, DriveModel& model, std::string& error) {
     ptree tree;
     parseJson(text, tree);
     std::vector<Drive> drives = model.drives();
+    // Drives may share a serial number (a scenario gives them one), and the file lists them in
+    // the model's order: each saved drive goes to the first drive of its serial number that no
+    // earlier one took.
+    std::vector<bool> taken(drives.size(), false);
     for (const auto& entry : tree.get_child("drives")) {
       const Drive saved = DriveModel::fromTree(entry.second);
-      for (Drive& drive : drives) {
-        if (drive.serialNumber() != saved.serialNumber()) continue;
-        const bool boot = drive.boot;
-        drive = saved;
-        drive.boot = boot;
+      for (std::size_t index = 0; index < drives.size(); ++index) {
+        if (taken[index] || drives[index].serialNumber() != saved.serialNumber()) continue;
+        const bool boot = drives[index].boot;
+        drives[index] = saved;
+        drives[index].boot = boot;
+        taken[index] = true;
+        break;
       }
     }
     model.drives() = std::move(drives);
@@ -56,6 +62,15 @@ bool saveState(const std::string& path, const DriveModel& model, std::string& er
   tree.add_child("drives", drives);
   std::ostringstream text;
   boost::property_tree::write_json(text, tree);
+  // The writer copies a text's bytes as they stand, and the reader takes only UTF-8: a state that
+  // would not read back is never written, or every later start would refuse the file.
+  try {
+    ptree readBack;
+    parseJson(text.str(), readBack);
+  } catch (const std::runtime_error& failure) {
+    error = "cannot write the state file " + path + ": it would not read back (" + failure.what() + ")";
+    return false;
+  }
   if (vesk::core::File::writeSafely(path, text.str()) == vesk::core::KitStatus::completedSuccessfully()) {
     return true;
   }

@@ -205,6 +205,17 @@ TEST_F(SetCommand, ALaterShowReportsTheNewValue) {
   }
 }
 
+// Drives that a scenario gives one serial number keep each its own settings in the state file.
+TEST_F(SetCommand, DrivesOfOneSerialNumberKeepTheirOwnSettings) {
+  useScenario(R"({"drives": {"values": [{"SerialNumber": "SAME"}, {"SerialNumber": "SAME"}]}})");
+  ASSERT_EQ(run("set -korvossd 0 TempThreshold=70").status, 0);
+  ASSERT_EQ(run("set -korvossd 1 TempThreshold=75").status, 0);
+  const ProgramRun first = run("show -korvossd 0 -getfeature 0x4");
+  EXPECT_EQ(shownValue(first.out, "TempThreshold"), "343") << first.out;
+  const ProgramRun second = run("show -korvossd 1 -getfeature 0x4");
+  EXPECT_EQ(shownValue(second.out, "TempThreshold"), "348") << second.out;
+}
+
 // The rows of a README section's table, each as its cells with the code marks taken off; a cell
 // that is no code reads "". The header and the rule under it are left out.
 std::vector<std::vector<std::string>> readmeTable(const std::string& heading) {

@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ScenarioFile,
                                          BadScenario{"PayloadTwice", R"({"features": {"Nlog": {"dataObjects": [
                                                                        {"payload": "00", "payloadSize": 1}]}}})"},
                                          BadScenario{"Truncated", R"({"features": {"SMART": {"status": {"code")"},
-                                         BadScenario{"DeeplyNested", R"({"features": )" + std::string(100000, '[')}),
+                                         BadScenario{"DeeplyNested", R"({"features": )" + std::string(100000, '[')},
+                                         BadScenario{"ZeroByte", R"({"drives": {"values": [{"ModelNumber": "A\u0000B"}]}})"}),
                          [](const testing::TestParamInfo<BadScenario>& info) { return std::string(info.param.name); });
 
 TEST(ScenarioFile, MissingFileIsRefused) {

@@ -14,6 +14,11 @@
 namespace quillon::simulator {
 namespace {
 
+std::string fileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 TEST(StateFile, BringsBackWhatCommandsChanged) {
   test::TempDir folder;
   const std::string path = folder.file("state.json");
@@ -52,6 +57,39 @@ TEST(StateFile, AppliesSavedDrivesBySerialNumberOnly) {
   EXPECT_EQ(model.drives()[0].serialNumber(), "SIMNV0000000001");
 }
 
+// A scenario may give drives one serial number; each keeps its own state all the same.
+TEST(StateFile, GivesDrivesOfOneSerialNumberEachItsOwnState) {
+  test::TempDir folder;
+  const std::string path = folder.file("state.json");
+  DriveModel same = DriveModel::defaults();
+  for (Drive& drive : same.drives()) drive.values["SerialNumber"] = "SAME";
+  DriveModel changed = same;
+  changed.drives()[0].values["TempThreshold"] = "343";
+  changed.drives()[1].namespaces.clear();
+  std::string error;
+  ASSERT_TRUE(saveState(path, changed, error)) << error;
+
+  ASSERT_TRUE(loadState(path, same, error)) << error;
+  for (std::size_t index = 0; index < same.drives().size(); ++index) {
+    EXPECT_EQ(same.drives()[index].values, changed.drives()[index].values) << "drive " << index;
+    EXPECT_EQ(same.drives()[index].namespaces, changed.drives()[index].namespaces) << "drive " << index;
+  }
+}
+
+// The reader takes only UTF-8, and the writer would copy other bytes as they stand.
+TEST(StateFile, WritesNoStateThatWouldNotReadBack) {
+  test::TempDir folder;
+  const std::string path = folder.file("state.json");
+  std::string error;
+  ASSERT_TRUE(saveState(path, DriveModel::defaults(), error)) << error;
+  const std::string saved = fileText(path);
+  DriveModel changed = DriveModel::defaults();
+  changed.drives()[0].values["ModelNumber"] = "Sim \xFF";
+  EXPECT_FALSE(saveState(path, changed, error));
+  EXPECT_NE(error.find("would not read back"), std::string::npos) << error;
+  EXPECT_EQ(fileText(path), saved);
+}
+
 TEST(StateFile, TreatsAMissingOrEmptyFileAsNoStateAndRefusesAGarbledOne) {
   test::TempDir folder;
   DriveModel model = DriveModel::defaults();
@@ -68,12 +106,12 @@ TEST(StateFile, TreatsAMissingOrEmptyFileAsNoStateAndRefusesAGarbledOne) {
   std::ofstream(folder.file("deep.json")) << R"({"drives": )" << std::string(100000, '[');
   EXPECT_FALSE(loadState(folder.file("deep.json"), model, error));
   EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+  // No reply could carry the value.
+  std::ofstream(folder.file("zero.json")) << R"({"drives": [{"values": {"SerialNumber": "SIMNV0000000001",
+                                                                        "ModelNumber": "A\u0000B"}}]})";
+  EXPECT_FALSE(loadState(folder.file("zero.json"), model, error));
+  EXPECT_NE(error.find("zero byte"), std::string::npos) << error;
   EXPECT_EQ(model.drives()[0].values, DriveModel::defaults().drives()[0].values);
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // What stands at the state file's path instead of a regular file.
