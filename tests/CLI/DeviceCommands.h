@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "CLI/FeaturesInterface.h"
 #include "CLI/cli_system/ConfigurationFiles.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -173,5 +174,22 @@ class DeviceCommandTest : public ::testing::Test {
   TempDir folder;
   std::string scenarioPath;
 };
+
+// The process's features-library interface is made once, by its first use, from the configuration
+// of that moment. It is made first here, against the stand-in, so that in a run of a whole test
+// program no test's place decides whether the in-process device commands find a library.
+class StandInInterface : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::string installation = QUILLON_TEST_INSTALLATION;
+    if (installation.empty()) return;
+    boost::filesystem::create_directories(installation);
+    const Entries entries = withValue(defaultEntries(), "KorvoSSDFeaturesPath", QUILLON_FEATURES_LIBRARY);
+    ASSERT_TRUE(vesk::core::File::writeText(installation + "quillon_config.xml", configurationFile(entries), false));
+    cli::FeaturesInterface::getInstance();
+  }
+};
+
+inline ::testing::Environment* const standInInterface = ::testing::AddGlobalTestEnvironment(new StandInInterface);
 
 }  // namespace quillon::test
