@@ -14,11 +14,12 @@ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_
   -DQUILLON_DEFAULT_LOG_FILE="$out/install/KorvoSSDVESK.log" >/dev/null
 cmake --build "$out" --parallel "$(nproc)"
 
-tool="$out/CLI/quillon"
-mkdir -p "$out/install"
-# The stand-in features library where the tool looks for an installed one, with the simulator
-# core that it opens from its own folder.
-cp "$out/simulator/Korvo.SSDFeatures.so.3.0.0" "$out/simulator/Korvo.SSDFeatures.simulator.so" "$out/install/"
+tool="$out/install/quillon"
+# Installed as on a server, into the build's own installation folder: the program, then the
+# stand-in features library where the real one would go, with the simulator core it opens from
+# its own folder.
+cmake --install "$out" >/dev/null
+cmake --install "$out" --component standin >/dev/null
 for command in "version" "show -system" "show -korvossd 0 -sensor" "show -korvossd"; do
   echo "\$ quillon $command"
   status=0

@@ -2,13 +2,16 @@
 // "$ quillon "), run as typed, in the README's order, on the built program against the stand-in,
 // in one working folder and one drive state. Each must end with the code its comment gives
 // ("# exit 8"), 0 when it gives none; "answer n" in the comment is what standard input holds,
-// "y" otherwise. The files the examples name are made here, as the README describes them.
+// "y" otherwise. The lines that follow a "$ quillon " line in its block, up to the next "$ " line,
+// are what it prints on standard output, exactly. The files the examples name are made here, as
+// the README describes them.
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -24,6 +27,7 @@ struct Example {
   std::string line;        // after "quillon "
   int status;
   std::string input;
+  std::optional<std::string> output;  // what it prints, when the README shows it
 };
 
 // Characters a shell would read differently from the blank-separated words the test runs.
@@ -40,7 +44,7 @@ bool readExample(const std::string& text, std::size_t lineNumber, Example& examp
   if (!std::regex_match(text, match, form)) return false;
   const std::string comment = match[2].str();
   std::smatch detail;
-  example = {lineNumber, match[1].str(), 0, "y\n"};
+  example = {lineNumber, match[1].str(), 0, "y\n", std::nullopt};
   if (std::regex_search(comment, detail, exitCode)) example.status = std::stoi(detail[1].str());
   if (std::regex_search(comment, detail, answer)) example.input = detail[1].str() + "\n";
   return true;
@@ -49,15 +53,25 @@ bool readExample(const std::string& text, std::size_t lineNumber, Example& examp
 std::vector<Example> readmeExamples(const std::string& readme) {
   std::vector<Example> examples;
   bool fenced = false;
+  bool shown = false;  // the lines now read are the output of the last example
   std::size_t lineNumber = 0;
   for (const auto& text : textLines(readme)) {
     ++lineNumber;
     if (text.rfind("```", 0) == 0) {
       fenced = !fenced;
+      shown = false;
       continue;
     }
+    if (!fenced) continue;
     Example example;
-    if (fenced && readExample(text, lineNumber, example)) examples.push_back(example);
+    if (readExample(text, lineNumber, example)) {
+      examples.push_back(example);
+      shown = text.rfind("$ ", 0) == 0;
+    } else if (text.rfind("$ ", 0) == 0) {
+      shown = false;
+    } else if (shown) {
+      examples.back().output = examples.back().output.value_or("") + text + "\n";
+    }
   }
   return examples;
 }
@@ -93,11 +107,18 @@ TEST(ReadmeExampleLines, AreReadWithTheirCodesAndAnswers) {
     EXPECT_EQ(example.status, c.status) << c.text;
     EXPECT_EQ(example.input, c.input) << c.text;
   }
-  const auto examples = readmeExamples("quillon a\n```\nquillon b\ntext\n```\nquillon c\n```sh\n$ quillon d\n```\n");
-  ASSERT_EQ(examples.size(), 2u);
+  const auto examples = readmeExamples(
+      "quillon a\n```\nquillon b\ntext\n```\nquillon c\n```sh\n$ quillon d\n```\n"
+      "```\n$ quillon e\n{\n\t\"x\":1\n}\n$ quillon f   # exit 3\n$ ls\nfile\n```\n```\n$ quillon g\n\n```\n");
+  ASSERT_EQ(examples.size(), 5u);
   EXPECT_EQ(examples[0].line, "b");
   EXPECT_EQ(examples[0].lineNumber, 3u);
+  EXPECT_FALSE(examples[0].output);  // a line without "$ " shows no output
   EXPECT_EQ(examples[1].line, "d");
+  EXPECT_FALSE(examples[1].output);
+  EXPECT_EQ(examples[2].output, std::optional<std::string>("{\n\t\"x\":1\n}\n"));
+  EXPECT_FALSE(examples[3].output);  // what another command prints is not its output
+  EXPECT_EQ(examples[4].output, std::optional<std::string>("\n"));
 }
 
 class ReadmeExamples : public DeviceCommandTest {
@@ -125,6 +146,7 @@ TEST_F(ReadmeExamples, EveryExampleEndsWithTheCodeTheReadmeGives) {
     EXPECT_EQ(example.line.find_first_of(shellCharacters), std::string::npos) << where << ": not typed as it stands";
     const ProgramRun result = run(example.line, example.input);
     EXPECT_EQ(result.status, example.status) << where << "\n" << result.out << result.err;
+    if (example.output) EXPECT_EQ(result.out, *example.output) << where;
     verbs.insert(example.line.substr(0, example.line.find(' ')));
   }
   std::cout << "ran " << examples.size() << " README examples\n";
