@@ -146,7 +146,9 @@ TEST_F(ReadmeExamples, EveryExampleEndsWithTheCodeTheReadmeGives) {
     EXPECT_EQ(example.line.find_first_of(shellCharacters), std::string::npos) << where << ": not typed as it stands";
     const ProgramRun result = run(example.line, example.input);
     EXPECT_EQ(result.status, example.status) << where << "\n" << result.out << result.err;
-    if (example.output) EXPECT_EQ(result.out, *example.output) << where;
+    if (example.output) {
+      EXPECT_EQ(result.out, *example.output) << where;
+    }
     verbs.insert(example.line.substr(0, example.line.find(' ')));
   }
   std::cout << "ran " << examples.size() << " README examples\n";
