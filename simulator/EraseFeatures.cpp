@@ -212,7 +212,8 @@ Status sanitizeActionAllowed(const Drive& drive, std::uint64_t action) {
 
 // The sanitize status log's values of the drive as its attribute list in the reply.
 void reportSanitizeStatus(Exchange& exchange, const Drive& drive) {
-  exchange.output().objects.push_back(attributeList(sanitizeStatusDefinitions(exchange.model, exchange.feature), drive));
+  exchange.output().objects.push_back(
+      attributeList(sanitizeStatusDefinitions(exchange.model, exchange.feature), drive));
 }
 
 Status sanitize(Exchange& exchange, Drive& drive) {
