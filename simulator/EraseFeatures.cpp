@@ -5,6 +5,7 @@
 #include "simulator/Document.h"
 #include "simulator/Exchange.h"
 #include "simulator/Namespaces.h"
+#include "simulator/SanitizeStatus.h"
 #include "simulator/Statuses.h"
 #include "vesk/core/KitStatus.h"
 #include "vesk/core/Strings.h"
@@ -34,9 +35,6 @@ constexpr const char* usageCounters[] = {
     "DataUnitsRead",    "DataUnitsWritten",       "TotalLBAsRead",      "TotalLBAsWritten",
     "HostReadCommands", "HostWriteCommands",      "ControllerBusyTime", "MediaErrors",
     "ErrorInfoLogEntries"};
-// The values of the sanitize status log, as the drive reports them after a sanitize.
-constexpr const char* sanitizeStatusNames[] = {"Status", "Progress", "Passes", "GlobalDataErased"};
-constexpr char sanitizeDone[] = "65535";  // the progress of a sanitize that is not running
 
 // The NVMe sanitize actions.
 constexpr std::uint64_t exitFailureMode = 1;
@@ -214,13 +212,8 @@ Status sanitizeActionAllowed(const Drive& drive, std::uint64_t action) {
 
 // The sanitize status log's values of the drive as its attribute list in the reply.
 void reportSanitizeStatus(Exchange& exchange, const Drive& drive) {
-  std::vector<const PropertyDefinition*> definitions;
-  for (const char* name : sanitizeStatusNames) {
-    if (const PropertyDefinition* definition = exchange.model.definition(exchange.feature, name)) {
-      definitions.push_back(definition);
-    }
-  }
-  exchange.output().objects.push_back(attributeList(definitions, drive));
+  exchange.output().objects.push_back(
+      attributeList(sanitizeStatusDefinitions(exchange.model, exchange.feature), drive));
 }
 
 Status sanitize(Exchange& exchange, Drive& drive) {
@@ -245,7 +238,7 @@ Status sanitize(Exchange& exchange, Drive& drive) {
   started.values["Status"] = vocabulary::sanitizeStates::InProgress;
   started.values["Progress"] = "0";
   drive.values["Status"] = vocabulary::sanitizeStates::Success;
-  drive.values["Progress"] = sanitizeDone;
+  drive.values["Progress"] = std::to_string(sanitizeNotRunning);
   const std::uint64_t passCount = *passes == 0 ? mostOverwritePasses : *passes;
   drive.values["Passes"] = std::to_string(*action == overwrite ? passCount : 0);
   readAsNew(drive);

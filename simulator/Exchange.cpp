@@ -130,11 +130,16 @@ XmlObject& outputOf(XmlObject& reply) {
   return created;
 }
 
+std::optional<vesk::core::Attribute> driveAttribute(const PropertyDefinition& definition, const Drive& drive) {
+  vesk::core::Attribute attribute = definition.attribute();
+  if (setDriveValue(attribute, drive.value(definition.name)) != success) return std::nullopt;
+  return attribute;
+}
+
 std::unique_ptr<XmlObject> attributeList(const std::vector<const PropertyDefinition*>& definitions, const Drive& drive) {
   vesk::core::AttributeMap attributes;
   for (const PropertyDefinition* definition : definitions) {
-    vesk::core::Attribute attribute = definition->attribute();
-    if (setDriveValue(attribute, drive.value(definition->name)) == success) attributes.setAttribute(attribute);
+    if (const auto attribute = driveAttribute(*definition, drive)) attributes.setAttribute(*attribute);
   }
   std::unique_ptr<XmlObject> list = vesk::core::XmlConverter::attributeMapToXml(attributes);
   list->setAttribute("name", "Korvo SSD");

@@ -3,12 +3,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "simulator/DriveModel.h"
 #include "simulator/Scenario.h"
+#include "vesk/core/Attribute.h"
 #include "vesk/core/Status.h"
 #include "vesk/core/XmlObject.h"
 
@@ -52,6 +54,10 @@ class Exchange {
 
 // The reply root's output object, made on first use.
 vesk::core::xml::XmlObject& outputOf(vesk::core::xml::XmlObject& reply);
+
+// A drive's value of a property as an attribute of the property's type, as a reply reports it;
+// nothing when the type cannot hold it.
+std::optional<vesk::core::Attribute> driveAttribute(const PropertyDefinition& definition, const Drive& drive);
 
 // A drive's values of some properties as the attribute list of its output, keyed
 // "Korvo SSD <index>"; a value its type cannot hold is left out.

@@ -4,10 +4,12 @@
 
 #include "simulator/Document.h"
 #include "simulator/MethodFeatures.h"
+#include "simulator/SanitizeStatus.h"
 #include "simulator/Statuses.h"
 #include "vesk/core/File.h"
 #include "vesk/core/KitStatus.h"
 #include "vesk/core/Strings.h"
+#include "vesk/interfaces/veski/interface/RequestVocabulary.h"
 
 // The NVMe log pages an NVMe drive offers (NVMeLog Method): the list of them, one page by id or by
 // name (each parsed into its fields), every page when none is named, and with "file" the page's
@@ -23,6 +25,7 @@ const Status success = vesk::core::KitStatus::completedSuccessfully();
 using Fields = std::vector<std::pair<std::string, std::string>>;
 using Bytes = std::string;
 
+constexpr char logFeature[] = "NVMeLog";
 constexpr std::uint64_t highestLogId = 0xFF;
 constexpr int kelvinOffset = 273;
 constexpr std::uint64_t spareThreshold = 10;
@@ -41,14 +44,14 @@ struct LogPage {
   std::uint64_t id;
   const char* name;
   std::size_t size;
-  Fields (*fields)(const Drive& drive);
+  Fields (*fields)(const DriveModel& model, const Drive& drive);
   void (*fill)(const Drive& drive, Bytes& bytes);
 };
 
 // Every page the drive offers, in the order of their ids.
 const std::vector<LogPage>& logPages();
 
-Fields supportedFields(const Drive&) {
+Fields supportedFields(const DriveModel&, const Drive&) {
   Fields fields;
   for (const LogPage& page : logPages()) fields.emplace_back(page.name, hexText(page.id, 2));
   return fields;
@@ -58,13 +61,13 @@ void fillSupported(const Drive&, Bytes& bytes) {
   for (const LogPage& page : logPages()) putByte(bytes, page.id * dwordSize, 1);
 }
 
-Fields errorFields(const Drive&) { return {{"ErrorCount", "0"}}; }
+Fields errorFields(const DriveModel&, const Drive&) { return {{"ErrorCount", "0"}}; }
 
 void fillNothing(const Drive&, Bytes&) {}
 
 std::uint64_t kelvin(const Drive& drive) { return numberValue(drive, "Temperature", 0) + kelvinOffset; }
 
-Fields smartFields(const Drive& drive) {
+Fields smartFields(const DriveModel&, const Drive& drive) {
   return {{"CriticalWarnings", drive.value("CriticalWarnings")},
           {"Temperature", std::to_string(kelvin(drive)) + " K"},
           {"AvailableSpare", drive.value("AvailableSpare")},
@@ -88,7 +91,7 @@ std::uint64_t pendingSlot(const Drive& drive) {
   return 0;
 }
 
-Fields firmwareSlotFields(const Drive& drive) {
+Fields firmwareSlotFields(const DriveModel&, const Drive& drive) {
   Fields fields = {{"ActiveFirmwareSlot", drive.activeFirmwareSlot},
                    {"NextActivationSlot", std::to_string(pendingSlot(drive))}};
   for (const Record& slot : drive.firmwareSlots) {
@@ -112,7 +115,7 @@ void fillFirmwareSlots(const Drive& drive, Bytes& bytes) {
 constexpr std::uint64_t adminCommands[] = {0x00, 0x01, 0x02, 0x04, 0x05, 0x06, 0x08, 0x09,
                                            0x0A, 0x0C, 0x10, 0x11, 0x14, 0x80, 0x84};
 
-Fields effectsFields(const Drive&) {
+Fields effectsFields(const DriveModel&, const Drive&) {
   Fields fields;
   for (const std::uint64_t opcode : adminCommands) fields.emplace_back("Admin " + hexText(opcode, 2), "Supported");
   return fields;
@@ -128,7 +131,7 @@ std::uint64_t selfTestOperation(const Drive& drive) {
   return kind == "short" ? 1 : kind == "extended" ? 2 : 0;
 }
 
-Fields selfTestFields(const Drive& drive) {
+Fields selfTestFields(const DriveModel&, const Drive& drive) {
   return {{"CurrentOperation", std::to_string(selfTestOperation(drive))},
           {"CurrentCompletion", drive.value("SelfTestProgress")},
           {"SelfTestStatus", drive.value("SelfTestStatus")}};
@@ -139,6 +142,32 @@ void fillSelfTest(const Drive& drive, Bytes& bytes) {
   putByte(bytes, 1, selfTestOperation(drive) == 0 ? 0 : numberValue(drive, "SelfTestProgress", 0));
 }
 
+// The page holds what a sanitize reports, typed as the log's properties.
+Fields sanitizeStatusFields(const DriveModel& model, const Drive& drive) {
+  Fields fields;
+  for (const PropertyDefinition* definition : sanitizeStatusDefinitions(model, logFeature)) {
+    if (const auto attribute = driveAttribute(*definition, drive)) {
+      fields.emplace_back(attribute->getName(), attribute->getValueAsString());
+    }
+  }
+  return fields;
+}
+
+// The SSTAT status of each state the drive reports; any other text reads as never sanitized.
+std::uint64_t sanitizeState(const Drive& drive) {
+  namespace states = vesk::interfaces::veski::vocabulary::sanitizeStates;
+  const std::string state = drive.value("Status");
+  return state == states::Success ? 1 : state == states::InProgress ? 2 : state == states::Failed ? 3 : 0;
+}
+
+// SPROG, then SSTAT: the state in bits 2:0, the overwrite passes in bits 7:3, global data erased in bit 8.
+void fillSanitizeStatus(const Drive& drive, Bytes& bytes) {
+  putWord(bytes, 0, numberValue(drive, "Progress", sanitizeNotRunning));
+  putWord(bytes, 2,
+          sanitizeState(drive) | (numberValue(drive, "Passes", 0) & 0x1F) << 3 |
+              static_cast<std::uint64_t>(isTrueValue(drive, "GlobalDataErased")) << 8);
+}
+
 const std::vector<LogPage>& logPages() {
   static const std::vector<LogPage> pages = {
       {0x00, "SupportedLogPages", 1024, supportedFields, fillSupported},
@@ -147,6 +176,7 @@ const std::vector<LogPage>& logPages() {
       {0x03, "FirmwareSlotInfo", 512, firmwareSlotFields, fillFirmwareSlots},
       {0x05, "CommandEffectsLog", 4096, effectsFields, fillEffects},
       {0x06, "DeviceSelfTestLog", 564, selfTestFields, fillSelfTest},
+      {0x81, "SanitizeStatus", 512, sanitizeStatusFields, fillSanitizeStatus},
   };
   return pages;
 }
@@ -192,7 +222,8 @@ Bytes pageBytes(const LogPage& page, const Drive& drive) {
   return bytes;
 }
 
-void reportPage(XmlObject& driveReply, const LogPage& page, const Drive& drive, const Bytes& part, bool whole) {
+void reportPage(XmlObject& driveReply, const DriveModel& model, const LogPage& page, const Drive& drive,
+                const Bytes& part, bool whole) {
   XmlObject& object = appendObject(driveReply, page.name);
   object.setAttribute("key", hexText(page.id, 2));
   if (!whole) {
@@ -201,7 +232,7 @@ void reportPage(XmlObject& driveReply, const LogPage& page, const Drive& drive, 
                                           static_cast<std::uint32_t>(part.size())));
     return;
   }
-  for (const auto& [name, value] : page.fields(drive)) appendProperty(object, name, value);
+  for (const auto& [name, value] : page.fields(model, drive)) appendProperty(object, name, value);
 }
 
 // Whatever a request names, the stand-in writes only below the folder it runs in: a request that
@@ -245,7 +276,7 @@ Status readNVMeLog(Exchange& exchange) {
     for (const LogPage* page : pages) {
       const Bytes part = pageBytes(*page, *drive).substr(offset, length);
       if (!toFile) {
-        reportPage(driveReply, *page, *drive, part, length == page->size);
+        reportPage(driveReply, exchange.model, *page, *drive, part, length == page->size);
         continue;
       }
       const std::string path = exchange.value("file");
@@ -263,6 +294,6 @@ Status readNVMeLog(Exchange& exchange) {
 
 }  // namespace
 
-void addNVMeLogFeatures(FeatureHandlers& handlers) { handlers[{"NVMeLog", methodType}] = readNVMeLog; }
+void addNVMeLogFeatures(FeatureHandlers& handlers) { handlers[{logFeature, methodType}] = readNVMeLog; }
 
 }  // namespace quillon::simulator::method

@@ -168,6 +168,58 @@ TEST_F(EraseCommand, SanitizeOptionsFollowTheActionInTheirOwnOrder) {
   EXPECT_NE(result.out.find("Progress : 0"), std::string::npos) << result.out;
 }
 
+// A sanitize that returns at once is followed with the drive's sanitize status log, which the
+// stand-in's drive answers as done by then.
+TEST_F(EraseCommand, TheSanitizeStatusLogFollowsASanitizeThatReturnsAtOnce) {
+  const auto statusLog = [](const std::string& status, const std::string& globalDataErased) {
+    return "\n- Korvo SSD 1 -\n\n- SanitizeStatus 0x81 -\n\nStatus : " + status +
+           "\nProgress : 65535\nPasses : 0\nGlobalDataErased : " + globalDataErased + "\n\n";
+  };
+  const RequestProperty logId = {"LogId", "Log Id", "uint32", "129"};
+  const ProgramRun before = run("show -korvossd 1 -nvmelog 0x81");
+  EXPECT_EQ(before.status, 0) << before.out;
+  EXPECT_EQ(before.out, statusLog("Never Been Sanitized", "False"));
+  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest("NVMeLog", {logId}, "1")});
+
+  const ProgramRun started = run("start -force -korvossd 1 -sanitize block ReturnImmediately=true");
+  EXPECT_EQ(started.status, 0) << started.out;
+  EXPECT_EQ(started.out,
+            "\n- Korvo SSD 1 -\n\nGlobalDataErased : False\nPasses : 0\nProgress : 0\nStatus : In Progress\n\n");
+  EXPECT_EQ(started.err, progressText("Sanitizing..."));
+  EXPECT_EQ(requests(),
+            std::vector<std::string>{driveRequest("Format",
+                                                  {typeProperty("Sanitize"),
+                                                   {"SanitizeAction", "Sanitize Action", "uint8", "2"},
+                                                   {"ReturnImmediately", "Return Immediately", "boolean", "true"},
+                                                   forceProperty("true")},
+                                                  "1")});
+
+  const ProgramRun done = run("show -korvossd 1 -nvmelog SanitizeStatus");
+  EXPECT_EQ(done.status, 0) << done.out;
+  EXPECT_EQ(done.out, statusLog("Success", "True"));
+  EXPECT_EQ(done.err, "");
+  EXPECT_EQ(requests(), std::vector<std::string>{
+                            driveRequest("NVMeLog", {{"LogName", "Log Name", "string", "SanitizeStatus"}}, "1")});
+
+  // Its bytes: SPROG 65535, SSTAT completed with global data erased.
+  const ProgramRun part = run("show -korvossd 1 -nvmelog 0x81 LogPageOffset=0 NumDWORDs=1");
+  EXPECT_EQ(part.status, 0) << part.out;
+  EXPECT_EQ(shownValue(part.out, "Data"), "FFFF0101") << part.out;
+  const ProgramRun dumped = run("dump -destination sanitize.bin -korvossd 1 -nvmelog 0x81");
+  EXPECT_EQ(dumped.status, 0) << dumped.out;
+  EXPECT_EQ(requests(), std::vector<std::string>{
+                            driveRequest("NVMeLog", {logId, {"file", "file", "string", "sanitize.bin"}}, "1")});
+  EXPECT_EQ(vesk::core::File::readText(workFolder() + "/sanitize.bin"),
+            std::string("\xFF\xFF\x01\x01", 4) + std::string(508, '\0'));
+
+  // The SATA drive keeps no NVMe log.
+  const ProgramRun sata = run("show -korvossd 2 -nvmelog 0x81");
+  EXPECT_EQ(sata.status, 3);
+  EXPECT_EQ(sata.out, "Error: The selected drive does not support this feature.\n");
+  EXPECT_EQ(sata.err, "");
+  EXPECT_EQ(requests(), std::vector<std::string>{driveRequest("NVMeLog", {logId}, "2")});
+}
+
 TEST_F(EraseCommand, NVMeFormatSendsItsPropertiesInTheirOrder) {
   const ProgramRun result =
       run("start -force -korvossd 0 -nvmeformat -namespace 0xFFFFFFFF LBAFormat=3 SecureEraseSetting=1");

@@ -32,6 +32,16 @@ class MethodAnswers : public testing::Test {
                           .handle(requestText(feature, method, devices, properties, inputProperties))
                           .text);
   }
+  // The fields of the first page in a drive's object of the reply, in their order.
+  static Pairs fields(const test::ParsedReply& reply, const std::string& index) {
+    Pairs fields;
+    const test::XmlObject* object = reply.outputObject(index, "key");
+    if (object == nullptr || object->objects.empty()) return fields;
+    for (const auto& property : object->objects.front()->properties) {
+      fields.emplace_back(property->getAttribute("name"), property->getAttribute("value"));
+    }
+    return fields;
+  }
   // The properties of a drive's object in the reply.
   static test::Values driveAnswer(const test::ParsedReply& reply, const std::string& index) {
     const test::XmlObject* object = reply.outputObject(index, "key");
@@ -385,7 +395,16 @@ TEST_F(MethodAnswers, NVMeLogsAreListedReadAndWritten) {
     return names;
   };
   EXPECT_EQ(pages(ask("NVMeLog", drive0, {{"List", "True"}}), "0"), std::vector<std::string>{"SupportedLogPages 0x00"});
-  EXPECT_EQ(pages(ask("NVMeLog", drive0, {}), "0").size(), 6u);
+  // Every page, in the order of their ids, as the list of supported pages names them.
+  const std::vector<std::string> everyPage = {
+      "SupportedLogPages 0x00", "ErrorInfo 0x01",         "SmartHealthInfo 0x02", "FirmwareSlotInfo 0x03",
+      "CommandEffectsLog 0x05", "DeviceSelfTestLog 0x06", "SanitizeStatus 0x81"};
+  EXPECT_EQ(pages(ask("NVMeLog", drive0, {}), "0"), everyPage);
+  std::vector<std::string> listed;
+  for (const auto& entry : fields(ask("NVMeLog", drive0, {{"List", "True"}}), "0")) {
+    listed.push_back(entry.first + " " + entry.second);
+  }
+  EXPECT_EQ(listed, everyPage);
   const auto smart = ask("NVMeLog", drive1, {{"LogName", "smarthealthinfo"}});
   EXPECT_EQ(test::propertiesOf(*smart.outputObject("1", "key")->objects.front()).at("Temperature"), "314 K");
   // Without a drive every NVMe drive answers.
@@ -435,6 +454,57 @@ TEST_F(MethodAnswers, NVMeLogsAreListedReadAndWritten) {
     EXPECT_EQ(reply.message.rfind(c.message, 0), 0u) << reply.message;
   }
   EXPECT_FALSE(boost::filesystem::exists(folder.file("all.bin")));
+}
+
+// The sanitize status log holds what the last sanitize left on the drive, in its fields as the
+// sanitize reports them and in its bytes: SPROG, then SSTAT (the state, the overwrite passes from
+// bit 3, global data erased in bit 8).
+TEST_F(MethodAnswers, TheSanitizeStatusLogHoldsWhatTheLastSanitizeLeft) {
+  const auto firstDword = [&] {
+    const Pairs part = fields(ask("NVMeLog", drive1, {{"LogId", "0x81"}, {"NumDWORDs", "1"}}), "1");
+    return part.size() == 1 && part.front().first == "Data" ? part.front().second : "no data";
+  };
+  const Pairs before = {
+      {"Status", "Never Been Sanitized"}, {"Progress", "65535"}, {"Passes", "0"}, {"GlobalDataErased", "False"}};
+  EXPECT_EQ(fields(ask("NVMeLog", drive1, {{"LogName", "SanitizeStatus"}}), "1"), before);
+  EXPECT_EQ(firstDword(), "FFFF0000");
+
+  const struct {
+    Pairs sanitize;
+    const char* passes;
+    const char* bytes;
+  } cases[] = {
+      // A sanitize that returns at once is done by the next request.
+      {{{"SanitizeAction", "2"}, {"ReturnImmediately", "true"}}, "0", "FFFF0101"},
+      {{{"SanitizeAction", "4"}}, "0", "FFFF0101"},
+      {{{"SanitizeAction", "3"}, {"OverwritePassCount", "3"}}, "3", "FFFF1901"},
+      {{{"SanitizeAction", "3"}, {"OverwritePassCount", "0"}}, "16", "FFFF8101"},
+  };
+  for (const auto& c : cases) {
+    model = DriveModel::defaults();
+    Pairs sanitize = {{"Type", "Sanitize"}};
+    sanitize.insert(sanitize.end(), c.sanitize.begin(), c.sanitize.end());
+    ASSERT_EQ(ask("Format", drive1, sanitize).code, "0") << c.bytes;
+    const auto log = ask("NVMeLog", drive1, {{"LogId", "0x81"}});
+    EXPECT_EQ(fields(log, "1"),
+              (Pairs{{"Status", "Success"}, {"Progress", "65535"}, {"Passes", c.passes}, {"GlobalDataErased", "True"}}))
+        << c.bytes;
+    EXPECT_EQ(firstDword(), c.bytes);
+  }
+
+  // A sanitize still running or failed, as a scenario can leave the drive after the last one.
+  drive(1).values["Status"] = "In Progress";
+  drive(1).values["Progress"] = "4660";
+  EXPECT_EQ(firstDword(), "34128201");
+  drive(1).values["Status"] = "Failed";
+  drive(1).values["GlobalDataErased"] = "False";
+  EXPECT_EQ(firstDword(), "34128300");
+
+  const InFolder written(folder.path());
+  ASSERT_EQ(ask("NVMeLog", drive1, {{"LogName", "sanitizestatus"}, {"file", "sanitize.bin"}}).code, "0");
+  EXPECT_EQ(vesk::core::File::readText(folder.file("sanitize.bin")),
+            std::string("\x34\x12\x83\x00", 4) + std::string(508, '\0'));
+  EXPECT_EQ(ask("NVMeLog", drive2, {{"LogId", "0x81"}}).message, "The selected drive does not support this feature.");
 }
 
 TEST_F(MethodAnswers, ATrimStaysWithinTheDrive) {
