@@ -18,8 +18,8 @@ tool="$out/install/quillon"
 # Installed as on a server, into the build's own installation folder: the program, then the
 # stand-in features library where the real one would go, with the simulator core it opens from
 # its own folder.
-cmake --install "$out" >/dev/null
-cmake --install "$out" --component standin >/dev/null
+cmake --install "$out" --strip >/dev/null
+cmake --install "$out" --component standin --strip >/dev/null
 for command in "version" "show -system" "show -korvossd 0 -sensor" "show -korvossd"; do
   echo "\$ quillon $command"
   status=0

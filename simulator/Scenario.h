@@ -57,7 +57,7 @@ struct FeatureFault {
   std::size_t replySize = 0;
 };
 
-// The fault-injection file named by QUILLON_SIM_SCENARIO (JSON, see the README).
+// The fault-injection file named by QUILLON_SIM_SCENARIO (JSON, see DEVELOPERS.md).
 struct Scenario {
   std::size_t driveCount = 0;  // 0: the default drives
   std::size_t propertiesPerDrive = 0;
